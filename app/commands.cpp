@@ -1,0 +1,7 @@
+#include "app/driver.h"
+
+namespace ff {
+
+void RegisterAllCommands(Driver& driver) { RegisterCoreCommands(driver); }
+
+}  // namespace ff

@@ -1,0 +1,73 @@
+#include "app/game.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/driver.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/prefs/prefs.h"
+#include "scenes/scene_registry.h"
+
+namespace ff {
+namespace {
+std::atomic<bool> gInterrupted{false};
+void OnSignal(int) { gInterrupted = true; }
+constexpr double kFrame = 1.0 / 60.0;
+}  // namespace
+
+int RunGame(const Options& options) {
+  Engine engine;
+  const bool driven = !options.drive.empty();
+  engine.GetLog().echo = !driven;
+  if (options.seed) Random::Seed(*options.seed);
+  engine.Service<PrefsService>().Use(OpenPrefsFile(PrefsFilePath(options.dataDir)));
+
+  RegisterAllScenes();
+  std::string start = options.scene.empty() ? DefaultStartScene() : options.scene;
+  if (!Scenes::Exists(start)) {
+    std::cerr << "fivefactor: no scene named '" << start << "'\n";
+    return 2;
+  }
+  SetStartScene(start);
+  Scenes::Load(Scenes::Exists("SplashScene") ? "SplashScene" : start);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  auto step = [&engine] { engine.Frame(kFrame); };
+  int code = 0;
+
+  if (driven) {
+    step();  // the first scene is loaded at the end of the first frame
+    Driver driver(step);
+    RegisterAllCommands(driver);
+    if (options.drive == "-") {
+      code = driver.Run(std::cin, std::cout);
+    } else {
+      std::ifstream in(options.drive);
+      if (!in) {
+        std::cerr << "fivefactor: can't read driver commands from '" << options.drive << "'\n";
+        return 2;
+      }
+      code = driver.Run(in, std::cout);
+    }
+  } else if (options.frames) {
+    for (int64_t i = 0; i < *options.frames && !engine.QuitRequested() && !gInterrupted; ++i) step();
+  } else {
+    // Headless play: frames of 1/60 s, paced to real time, until quit or interrupted.
+    auto next = std::chrono::steady_clock::now();
+    while (!engine.QuitRequested() && !gInterrupted) {
+      step();
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+  }
+  engine.RequestQuit();
+  return code;
+}
+
+}  // namespace ff

@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include "app/game.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ff::Options options;
+  std::string error;
+  if (!ff::ParseOptions(args, options, error)) {
+    std::cerr << "fivefactor: " << error << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << ff::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "fivefactor " << FF_VERSION << "\n";
+    return 0;
+  }
+  return ff::RunGame(options);
+}

@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace ff {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: fivefactor [options]\n"
+         "\n"
+         "A first-person zombie-defence shooter that measures the player's Big Five personality.\n"
+         "\n"
+         "Options:\n"
+         "  --headless            run without window or audio device (fixed 1/60 s frames)\n"
+         "  --window              open the game window (the default once it exists)\n"
+         "  --drive FILE|-        read automation commands, one JSON object a line\n"
+         "  --scene NAME          first scene after the splash (default: the start scene)\n"
+         "  --data-dir DIR        where the preferences store lives\n"
+         "  --settings FILE       deployment settings (JSON)\n"
+         "  --seed N              seed of the random generator\n"
+         "  --frames N            run N frames, then exit\n"
+         "  --size WxH            window size (default 1280x720)\n"
+         "  --screenshot FILE     save a PNG after the last frame (with --frames)\n"
+         "  --mute                no sound\n"
+         "  --bench-zombies N     benchmark: hold N zombies on the field (GameScene)\n"
+         "  --bench-bullets B     benchmark: fire B bullets a second\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n"
+         "\n"
+         "The automation protocol is described in docs/driver.md.\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--drive") {
+      if (!value(o.drive)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return false;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--seed") {
+      uint64_t n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n)) return error = "--seed needs a whole number, not '" + v + "'", false;
+      o.seed = n;
+    } else if (a == "--frames") {
+      int64_t n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0)
+        return error = "--frames needs a whole number of 0 or more, not '" + v + "'", false;
+      o.frames = n;
+    } else if (a == "--bench-zombies" || a == "--bench-bullets") {
+      int n;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0)
+        return error = a + " needs a whole number of 0 or more, not '" + v + "'", false;
+      (a == "--bench-zombies" ? o.benchZombies : o.benchBullets) = n;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      auto x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 16384 || h > 16384)
+        return error = "--size needs WIDTHxHEIGHT (64 to 16384 each), not '" + v + "'", false;
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  if (o.headless && o.window) {
+    error = "--headless and --window exclude each other";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ff

@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of the fivefactor program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+struct Options {
+  bool headless = false;
+  bool window = false;
+  bool mute = false;
+  bool help = false;
+  bool version = false;
+  std::string drive;      // FILE or "-"; empty: not driven
+  std::string dataDir;    // where the store lives; empty: the default place
+  std::string settings;   // settings file; empty: the default place
+  std::string scene;      // first scene after the splash; empty: the game's start scene
+  std::optional<uint64_t> seed;
+  std::optional<int64_t> frames;  // run this many frames, then exit
+  int width = 1280, height = 720;
+  std::string screenshot;
+  std::optional<int> benchZombies;
+  std::optional<int> benchBullets;
+};
+
+// Parses argv; on a bad argument returns false with a message for standard error.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string UsageText();
+
+}  // namespace ff

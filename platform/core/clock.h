@@ -1,0 +1,36 @@
+#pragma once
+// Game time. Game time advances by the frame duration times the time scale; with the time scale
+// at 0 the frame duration is 0, no physics step runs and no game-time wait advances.
+#include <cstdint>
+
+namespace ff {
+
+struct ClockState {
+  double time = 0;           // game time, seconds
+  double unscaledTime = 0;   // real time since start, seconds
+  float deltaTime = 0;       // game time of this frame (0.02 during a physics step)
+  float unscaledDeltaTime = 0;
+  float timeScale = 1;
+  int targetFrameRate = -1;  // -1: platform default
+  uint64_t frame = 0;        // frames completed
+  uint64_t physicsSteps = 0; // physics steps completed
+  bool inPhysicsStep = false;
+  double physicsAccumulator = 0;
+};
+
+namespace Clock {
+inline constexpr float kPhysicsStep = 0.02f;
+inline constexpr int kMaxStepsPerFrame = 8;
+double Time();
+double UnscaledTime();
+float DeltaTime();  // inside a physics step: the step length
+float UnscaledDeltaTime();
+float TimeScale();
+void SetTimeScale(float scale);  // negative values are taken as 0
+int TargetFrameRate();
+void SetTargetFrameRate(int fps);
+uint64_t Frame();
+ClockState& State();
+}  // namespace Clock
+
+}  // namespace ff

@@ -1,0 +1,243 @@
+#pragma once
+// The engine context: the registry of live entities, scene objects, the frame loop, routines and
+// timers, scenes, services, clock, random generator and log. Each test makes a fresh Engine; the
+// facades (Clock, Log, Random, Scenes, finders) forward to the current one.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/service.h"
+
+namespace ff {
+
+using SceneBuilder = std::function<void()>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame of unscaled length dt, in the frame order.
+  void Frame(double dt);
+  void Frames(int n, double dt = 1.0 / 60.0);
+
+  // --- services
+  template <class S>
+  S& Service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>();
+    S& ref = *s;
+    AddService(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* FindService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+  template <class S>
+  S& SetService(std::unique_ptr<S> s) {
+    S& ref = *s;
+    AddService(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+
+  // --- objects
+  SceneObject& CreateObject(std::string name, SceneObject* parent);
+  void Remove(SceneObject& object, float delay);
+  void KeepAcrossScenes(SceneObject& object);
+  // Roots in scene order (creation order), kept ones included.
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  // Calls fn for every object, depth-first in scene order; inactive ones only with includeInactive.
+  void ForEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive = false) const;
+  size_t ObjectCount() const { return objectCount_; }
+
+  // Construction batches: components added inside come to life when the outermost batch ends,
+  // after every field has been set (scene builders and template copies run inside one).
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+
+  // --- scenes
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+  std::vector<std::string> SceneNames() const;
+  void LoadScene(std::string name);  // at the end of the frame
+  const std::string& CurrentScene() const { return currentScene_; }
+  const std::string& PendingScene() const { return pendingScene_; }
+
+  // --- routines and timers
+  RoutineId StartRoutine(SceneObject& owner, Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopRoutinesOf(const SceneObject& owner);
+  bool RoutineRunning(RoutineId id) const;
+  size_t RoutineCount() const;
+  // Game-time timer; interval <= 0 fires once. An owner's timers end with the owner.
+  void AddTimer(Handle owner, double delay, double interval, std::function<void()> fn);
+  void CancelTimersOf(Handle owner);
+
+  // --- application
+  void RequestQuit();
+  bool QuitRequested() const { return quitRequested_; }
+  void SendAppPause(bool paused);
+
+  ClockState& GetClock() { return clock_; }
+  LogBook& GetLog() { return log_; }
+  std::mt19937_64& Rng() { return rng_; }
+
+  // Registry (used by Ref).
+  Entity* Resolve(Handle h) const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  struct Slot {
+    Entity* entity = nullptr;
+    uint32_t generation = 0;
+  };
+  struct RoutineEntry {
+    RoutineId id;
+    Handle owner;
+    Routine::Handle coroutine;
+    bool running = false;
+    bool finished = false;
+  };
+  struct Timer {
+    Handle owner;  // generation 0: engine-owned
+    double due;
+    double interval;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+
+  void AddService(std::type_index type, std::unique_ptr<EngineService> s);
+  void Register(Entity& e);
+  void Unregister(Entity& e);
+  void AttachComponent(SceneObject& o, std::unique_ptr<Component> c);
+  void BringToLife(Component& c);
+  void QueueStart(Component& c);
+  void SetActive(SceneObject& o, bool active);
+  void PropagateActive(SceneObject& o, bool parentActive);
+  void SetComponentEnabled(Component& c, bool enabled);
+  void MarkRemoved(SceneObject& o);
+  void DestroyTree(SceneObject& o);
+  void FlushRemovals();
+  void DoSceneLoad();
+  void RunStarts();
+  void ServiceRoutines(bool stepsOnly);
+  void Resume(RoutineEntry& e);
+  bool Ready(const RoutineEntry& e) const;
+  void CancelRoutine(RoutineEntry& e);
+  void ServiceTimers();
+  void Reparent(SceneObject& child, SceneObject* parent);
+  friend class Transform;
+  friend struct RoutineChildAwaiter;
+  RoutineId StartChildRoutine(RoutineId parent, Routine routine);
+
+  Engine* previous_ = nullptr;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // creation order; hooks iterate it
+  bool componentsDirty_ = false;
+  std::vector<Handle> pendingCreate_;
+  std::vector<Handle> pendingStart_;
+  std::vector<SceneObject*> removals_;
+  int batchDepth_ = 0;
+  size_t objectCount_ = 0;
+  uint64_t nextSerial_ = 1;
+
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string currentScene_;
+  std::string pendingScene_;
+  bool loadPending_ = false;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::map<RoutineId, RoutineEntry*> routineById_;
+  RoutineId nextRoutine_ = 1;
+  RoutineEntry* runningRoutine_ = nullptr;
+  std::vector<std::unique_ptr<Timer>> timers_;
+
+  std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+  std::vector<EngineService*> serviceOrder_;
+
+  ClockState clock_;
+  LogBook log_;
+  std::mt19937_64 rng_{20261223};
+  bool quitRequested_ = false;
+};
+
+// --- facades of the current engine
+namespace Scenes {
+void Register(std::string name, SceneBuilder builder);
+void Load(std::string name);
+const std::string& Current();
+bool Exists(const std::string& name);
+}  // namespace Scenes
+
+// A builder of an object tree that Copy runs; referenced from scene-editor fields.
+class Template {
+ public:
+  using Build = std::function<SceneObject&()>;
+  Template() = default;
+  Template(std::string name, Build build) : name_(std::move(name)), build_(std::move(build)) {}
+  const std::string& Name() const { return name_; }
+  explicit operator bool() const { return static_cast<bool>(build_); }
+  SceneObject& Run() const { return build_(); }
+
+ private:
+  std::string name_;
+  Build build_;
+};
+
+// Copies a template at a world position and rotation (under parent when given).
+SceneObject& Copy(const Template& t, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+SceneObject& Copy(const Template& t, SceneObject* parent = nullptr);
+// Removes the object and its children at the end of this frame, or after delay seconds of game time.
+void Remove(SceneObject& object, float delay = 0);
+void KeepAcrossScenes(SceneObject& object);
+
+// Finders see active objects only, in scene order.
+SceneObject* Find(std::string_view nameOrPath);
+SceneObject* FindWithTag(std::string_view tag);
+std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
+template <class T>
+T* FindObjectOfType() {
+  T* found = nullptr;
+  Engine::Current().ForEachObject([&](SceneObject& o) {
+    found = o.Get<T>();
+    return found == nullptr;
+  });
+  return found;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+  std::vector<T*> out;
+  Engine::Current().ForEachObject([&](SceneObject& o) {
+    for (T* t : o.GetAll<T>()) out.push_back(t);
+    return true;
+  });
+  return out;
+}
+
+namespace Application {
+void Quit();
+bool QuitRequested();
+}  // namespace Application
+
+}  // namespace ff

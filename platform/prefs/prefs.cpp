@@ -1,0 +1,65 @@
+#include "platform/prefs/prefs.h"
+
+#include <cstdlib>
+
+#include "platform/core/engine.h"
+
+namespace ff {
+
+int32_t PrefsStore::GetInt(const std::string& key, int32_t def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const auto* v = std::get_if<int32_t>(&it->second);
+  return v ? *v : def;
+}
+
+float PrefsStore::GetFloat(const std::string& key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : def;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const auto* v = std::get_if<std::string>(&it->second);
+  return v ? *v : def;
+}
+
+void PrefsStore::Set(const std::string& key, PrefValue value) {
+  auto& slot = values_[key];
+  slot = std::move(value);
+  Persist(key, &slot);
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+  if (values_.erase(key)) Persist(key, nullptr);
+}
+
+void PrefsStore::DeleteAll() {
+  values_.clear();
+  PersistDeleteAll();
+}
+
+std::string PrefsFilePath(const std::string& dataDir) {
+  std::string dir = dataDir;
+  if (dir.empty()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+      dir = std::string(xdg) + "/fivefactor";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+      dir = std::string(home) + "/.local/share/fivefactor";
+    } else {
+      dir = "./fivefactor-data";
+    }
+  }
+  return dir + "/prefs.sqlite";
+}
+
+PrefsService::PrefsService() : store_(std::make_unique<MemoryPrefs>()) {}
+
+namespace Prefs {
+PrefsStore& Store() { return Engine::Current().Service<PrefsService>().Store(); }
+}  // namespace Prefs
+
+}  // namespace ff

@@ -1,0 +1,18 @@
+#include "scenes/scene_registry.h"
+
+#include "platform/core/engine.h"
+#include "scenes/test_scene.h"
+
+namespace ff {
+namespace {
+std::string gStartScene;
+}
+
+void RegisterAllScenes() { Scenes::Register("TestScene", BuildTestScene); }
+
+std::string DefaultStartScene() { return "TestScene"; }
+
+void SetStartScene(std::string name) { gStartScene = std::move(name); }
+const std::string& StartScene() { return gStartScene; }
+
+}  // namespace ff

@@ -1,0 +1,14 @@
+#pragma once
+// Every scene of the game, registered by name with the current engine.
+#include <string>
+
+namespace ff {
+
+void RegisterAllScenes();
+// The scene a run starts in after the splash when no --scene is given.
+std::string DefaultStartScene();
+// The scene the splash moves on to (set by the program before the first frame).
+void SetStartScene(std::string name);
+const std::string& StartScene();
+
+}  // namespace ff
