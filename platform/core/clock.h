@@ -12,7 +12,7 @@ struct ClockState {
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   int targetFrameRate = -1;  // -1: platform default
-  uint64_t frame = 0;        // frames completed
+  uint64_t frame = 0;        // frames begun
   uint64_t physicsSteps = 0; // physics steps completed
   bool inPhysicsStep = false;
   double physicsAccumulator = 0;

@@ -281,7 +281,7 @@ void Engine::FlushRemovals() {
 
 void Engine::ForEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive) const {
   std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-    if (o.removed_) return true;
+    // Objects marked for removal are still seen until the end of the frame.
     if (!includeInactive && !o.activeInHierarchy_) return true;
     if (!fn(o)) return false;
     for (SceneObject* child : o.transform_.children_)
@@ -336,6 +336,7 @@ void Engine::Frames(int n, double dt) {
 void Engine::Frame(double dt) {
   ClockState& c = clock_;
   if (dt < 0) dt = 0;
+  ++c.frame;  // frames begun: a NextFrame wait set during frame n resumes in frame n + 1
   const double scale = std::max(0.0f, c.timeScale);
   const double gameDt = dt * scale;
   c.unscaledDeltaTime = static_cast<float>(dt);
@@ -389,7 +390,6 @@ void Engine::Frame(double dt) {
 
   FlushRemovals();
   if (loadPending_) DoSceneLoad();
-  ++c.frame;
   for (EngineService* s : serviceOrder_) s->EndFrame();
 }
 

@@ -8,7 +8,8 @@
 // (unscaled time), NextFrame, NextStep (after the next physics step), WaitUntil (a condition
 // tested once a frame) and another Routine (runs at once, the caller resumes when it ends).
 // A routine belongs to its component's object and ends, without resuming, when that object is
-// removed or deactivated.
+// removed or deactivated. A coroutine lambda must outlive its routine (name it; never call a
+// temporary closure), since the routine reads its captures through the closure.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -1,0 +1,476 @@
+#include "platform/core/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/inspector.h"
+#include "platform/core/random.h"
+
+namespace ff {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Records every hook it receives into a shared journal.
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::vector<std::string>* journal, std::string tag = "")
+      : journal_(journal), tag_(std::move(tag)) {}
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnFrame() override {
+    ++frames;
+    if (frames == 1) Note("frame");
+  }
+  void OnDisable() override { Note("disable"); }
+  void OnRemove() override { Note("remove"); }
+  int frames = 0;
+  int value = 0;
+
+ private:
+  void Note(const char* what) { journal_->push_back(tag_.empty() ? what : tag_ + ":" + what); }
+  std::vector<std::string>* journal_;
+  std::string tag_;
+};
+
+TEST(EngineLifecycle, HooksRunInFrameOrder) {
+  std::vector<std::string> j;  // outlives the engine: its teardown still calls hooks
+  Engine engine;
+  SceneObject& o = SceneObject::Create("A");
+  o.Add<Recorder>(&j);
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable"}));
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable", "start", "frame"}));
+  Remove(o);
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable", "start", "frame", "disable", "remove"}));
+}
+
+TEST(EngineLifecycle, InactiveObjectGetsNoHooksUntilActivated) {
+  std::vector<std::string> j;  // outlives the engine: its teardown still calls hooks
+  Engine engine;
+  SceneObject& parent = SceneObject::Create("Parent");
+  parent.SetActive(false);
+  SceneObject& child = SceneObject::Create("Child", &parent);
+  auto& r = child.Add<Recorder>(&j);
+  engine.Frames(3);
+  EXPECT_TRUE(j.empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  parent.SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable"}));
+  engine.Frame(kFrame);
+  EXPECT_EQ(r.frames, 1);
+  parent.SetActive(false);
+  EXPECT_EQ(j.back(), "disable");
+  engine.Frames(2);
+  EXPECT_EQ(r.frames, 1);
+  parent.SetActive(true);
+  EXPECT_EQ(j.back(), "enable");  // created once, started once
+  engine.Frame(kFrame);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "create"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "start"), 1);
+  EXPECT_EQ(r.frames, 2);
+}
+
+TEST(EngineLifecycle, DisabledComponentSkipsFramesAndSwitchesRunHooks) {
+  std::vector<std::string> j;  // outlives the engine: its teardown still calls hooks
+  Engine engine;
+  auto& r = SceneObject::Create("A").Add<Recorder>(&j);
+  engine.Frame(kFrame);
+  r.SetEnabled(false);
+  engine.Frames(3);
+  EXPECT_EQ(r.frames, 1);
+  r.SetEnabled(true);
+  engine.Frame(kFrame);
+  EXPECT_EQ(r.frames, 2);
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable", "start", "frame", "disable", "enable"}));
+}
+
+TEST(EngineLifecycle, TemplateCopyComesToLifeAfterItsFieldsAreSetAndStartsNextFrame) {
+  std::vector<std::string> j;  // outlives the engine: its teardown still calls hooks
+  Engine engine;
+  int valueSeenAtCreate = -1;
+  struct Probe : Component {
+    int* seen;
+    int value = 0;
+    explicit Probe(int* s) : seen(s) {}
+    void OnCreate() override { *seen = value; }
+  };
+  Template t("Thing", [&]() -> SceneObject& {
+    SceneObject& o = SceneObject::Create("Thing");
+    o.Add<Probe>(&valueSeenAtCreate).value = 7;
+    o.Add<Recorder>(&j);
+    return o;
+  });
+  SceneObject& copy = Copy(t, {1, 2, 3}, math::Euler(0, 90, 0));
+  EXPECT_EQ(valueSeenAtCreate, 7);
+  EXPECT_EQ(copy.GetTransform().Position(), Vec3(1, 2, 3));
+  EXPECT_EQ(j, (std::vector<std::string>{"create", "enable"}));
+  engine.Frame(kFrame);
+  EXPECT_EQ(j.back(), "frame");
+}
+
+TEST(EngineRefs, RemovedObjectReadsEmptyAtTheEndOfThatFrame) {
+  std::vector<std::string> j;
+  Engine engine;
+  SceneObject& o = SceneObject::Create("Target");
+  auto& comp = o.Add<Recorder>(&j);
+  Ref<SceneObject> ref(o);
+  Ref<Recorder> compRef(comp);
+  Remove(o);
+  EXPECT_TRUE(ref);  // still there for the rest of this frame
+  EXPECT_EQ(Find("Target"), &o);  // finders see it until the frame ends
+  engine.Frame(kFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(Find("Target"), nullptr);
+  // A new object in the freed slot is not reached through the old handle.
+  SceneObject::Create("Other");
+  EXPECT_FALSE(ref);
+}
+
+TEST(EngineRefs, RemovingAParentEndsItsChildren) {
+  Engine engine;
+  SceneObject& parent = SceneObject::Create("P");
+  SceneObject& child = SceneObject::Create("C", &parent);
+  Ref<SceneObject> childRef(child);
+  Remove(parent);
+  engine.Frame(kFrame);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST(EngineRemoval, DelayedRemovalHappensAtItsGameTime) {
+  Engine engine;
+  Ref<SceneObject> ref(SceneObject::Create("Later"));
+  Remove(*ref, 1.0f);
+  engine.Frames(59);
+  EXPECT_TRUE(ref);
+  Clock::SetTimeScale(0);
+  engine.Frames(120);  // paused: the delay stands still
+  EXPECT_TRUE(ref);
+  Clock::SetTimeScale(1);
+  engine.Frame(kFrame);  // 60th frame of game time: 1.0 s
+  EXPECT_FALSE(ref);
+}
+
+TEST(EngineScenes, LoadEndsEverythingNotKeptAndKeepsWhatWas) {
+  std::vector<std::string> j;  // outlives the engine: its teardown still calls hooks
+  Engine engine;
+  int builds = 0;
+  Scenes::Register("One", [&] {
+    ++builds;
+    SceneObject::Create("FromOne").Add<Recorder>(&j, "one");
+  });
+  Scenes::Register("Two", [&] { SceneObject::Create("FromTwo"); });
+  Scenes::Load("One");
+  EXPECT_EQ(Scenes::Current(), "");  // takes effect at the end of the frame
+  engine.Frame(kFrame);
+  EXPECT_EQ(Scenes::Current(), "One");
+  SceneObject& kept = SceneObject::Create("Kept");
+  SceneObject& keptChild = SceneObject::Create("KeptChild", &kept);
+  KeepAcrossScenes(kept);
+  Ref<SceneObject> fromOne(Find("FromOne"));
+  Scenes::Load("Two");
+  engine.Frame(kFrame);
+  EXPECT_EQ(Scenes::Current(), "Two");
+  EXPECT_FALSE(fromOne);
+  EXPECT_EQ(Find("Kept"), &kept);
+  EXPECT_EQ(Find("Kept/KeptChild"), &keptChild);
+  EXPECT_NE(Find("FromTwo"), nullptr);
+  EXPECT_EQ(j.back(), "one:remove");
+  Scenes::Load("One");
+  engine.Frame(kFrame);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(Find("FromTwo"), nullptr);
+  EXPECT_NE(Find("Kept"), nullptr);
+}
+
+TEST(EngineScenes, UnknownSceneIsLoggedAndNothingChanges) {
+  Engine engine;
+  Scenes::Register("One", [] { SceneObject::Create("X"); });
+  Scenes::Load("One");
+  engine.Frame(kFrame);
+  Scenes::Load("Nowhere");
+  engine.Frame(kFrame);
+  EXPECT_EQ(Scenes::Current(), "One");
+  EXPECT_NE(Find("X"), nullptr);
+  EXPECT_EQ(Log::Book().Lines().back().level, LogLevel::Error);
+}
+
+// ---------------------------------------------------------------- routines
+
+struct Host : Component {};
+
+TEST(EngineRoutines, GameTimeWaitStandsStillAtTimeScaleZeroAndEndsOnTheCrossingFrame) {
+  Engine engine;
+  SceneObject& o = SceneObject::Create("R");
+  auto& host = o.Add<Host>();
+  bool done = false;
+  uint64_t doneFrame = 0;
+  auto routine = [&]() -> Routine {
+    co_await Wait(2.0);
+    done = true;
+    doneFrame = Clock::Frame();
+  };
+  host.StartRoutine(routine());
+  engine.Frames(30);  // 0.5 s
+  Clock::SetTimeScale(0);
+  engine.Frames(600);
+  EXPECT_FALSE(done);
+  EXPECT_DOUBLE_EQ(Clock::Time(), 0.5);
+  Clock::SetTimeScale(1);
+  engine.Frames(89);  // 1.9833 s
+  EXPECT_FALSE(done);
+  engine.Frame(kFrame);  // 2.0 s
+  EXPECT_TRUE(done);
+  EXPECT_EQ(doneFrame, 30u + 600u + 89u + 1u);  // the frame counter counts frames begun
+}
+
+TEST(EngineRoutines, RealTimeWaitsIgnoreTheTimeScale) {
+  Engine engine;
+  auto& host = SceneObject::Create("R").Add<Host>();
+  bool done = false;
+  auto wait = [&]() -> Routine {
+    co_await WaitReal(0.5);
+    done = true;
+  };
+  host.StartRoutine(wait());
+  Clock::SetTimeScale(0);
+  engine.Frames(29);
+  EXPECT_FALSE(done);
+  engine.Frame(kFrame);
+  EXPECT_TRUE(done);
+}
+
+TEST(EngineRoutines, NextFrameNextStepWaitUntilAndChildren) {
+  Engine engine;
+  auto& host = SceneObject::Create("R").Add<Host>();
+  std::vector<std::string> j;
+  bool flag = false;
+  auto child = [&]() -> Routine {
+    j.push_back("child-begin");
+    co_await NextFrame();
+    j.push_back("child-end");
+  };
+  auto parent = [&]() -> Routine {
+    j.push_back("begin");  // runs at once
+    co_await NextFrame();
+    j.push_back("frame");
+    co_await NextStep();
+    j.push_back("step");
+    co_await WaitUntil([&] { return flag; });
+    j.push_back("until");
+    co_await child();
+    j.push_back("after-child");
+  };
+  host.StartRoutine(parent());
+  EXPECT_EQ(j, (std::vector<std::string>{"begin"}));
+  engine.Frame(kFrame);
+  EXPECT_EQ(j.back(), "frame");
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+  EXPECT_EQ(j.back(), "step");
+  engine.Frames(5);
+  EXPECT_EQ(j.back(), "step");
+  flag = true;
+  engine.Frame(kFrame);
+  EXPECT_EQ(j.back(), "child-begin");
+  engine.Frames(3);
+  EXPECT_EQ(j, (std::vector<std::string>{"begin", "frame", "step", "until", "child-begin", "child-end",
+                                         "after-child"}));
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST(EngineRoutines, RoutineEndsWhenItsObjectIsDeactivatedOrRemovedAndIsNotResumed) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  int ticksA = 0, ticksB = 0;
+  auto ticker = [](int* n) -> Routine {
+    for (;;) {
+      ++*n;
+      co_await NextFrame();
+    }
+  };
+  a.Add<Host>().StartRoutine(ticker(&ticksA));
+  b.Add<Host>().StartRoutine(ticker(&ticksB));
+  engine.Frames(3);
+  EXPECT_EQ(ticksA, 4);
+  a.SetActive(false);
+  Remove(b);
+  engine.Frames(3);
+  a.SetActive(true);
+  engine.Frames(3);
+  EXPECT_EQ(ticksA, 4);
+  EXPECT_EQ(ticksB, 4);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST(EngineRoutines, RoutineThatDeactivatesItsOwnObjectStopsSafely) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  int after = 0;
+  auto routine = [&]() -> Routine {
+    co_await NextFrame();
+    a.SetActive(false);
+    ++after;  // this stretch finishes; the routine then ends at its next wait
+    co_await NextFrame();
+    ++after;
+  };
+  a.Add<Host>().StartRoutine(routine());
+  engine.Frames(4);
+  EXPECT_EQ(after, 1);
+}
+
+TEST(EngineTimers, AfterAndRepeatCountGameTime) {
+  Engine engine;
+  auto& host = SceneObject::Create("T").Add<Host>();
+  std::vector<double> fired;
+  int once = 0;
+  host.After(0.5f, [&] { ++once; });
+  host.Repeat(1.0f, 0.5f, [&] { fired.push_back(Clock::Time()); });
+  engine.Frames(60);  // 1.0 s
+  EXPECT_EQ(once, 1);
+  ASSERT_EQ(fired.size(), 1u);
+  Clock::SetTimeScale(0);
+  engine.Frames(300);
+  EXPECT_EQ(fired.size(), 1u);
+  Clock::SetTimeScale(1);
+  engine.Frames(60);  // 2.0 s: fires at 1.5 and 2.0
+  EXPECT_EQ(fired.size(), 3u);
+  EXPECT_EQ(once, 1);
+  host.CancelTimers();
+  engine.Frames(60);
+  EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST(EngineClock, PhysicsStepsFollowGameTimeAndStopAtScaleZero) {
+  Engine engine;
+  struct Stepper : Component {
+    int steps = 0;
+    float dt = 0;
+    void OnPhysicsStep() override {
+      ++steps;
+      dt = Clock::DeltaTime();
+    }
+  };
+  auto& s = SceneObject::Create("S").Add<Stepper>();
+  engine.Frame(kFrame);  // starts it (a physics step may come before the first start)
+  int before = s.steps;
+  engine.Frames(60);  // 1 s: 50 steps of 0.02 s
+  EXPECT_EQ(s.steps - before, 50);
+  EXPECT_FLOAT_EQ(s.dt, 0.02f);
+  Clock::SetTimeScale(0);
+  engine.Frames(60);
+  EXPECT_EQ(s.steps - before, 50);
+  Clock::SetTimeScale(1);
+  engine.Frame(1.0);  // a long frame runs at most 8 steps
+  EXPECT_EQ(s.steps - before, 58);
+}
+
+// ---------------------------------------------------------------- finders, transforms, random
+
+TEST(EngineFinders, SeeActiveObjectsOnlyInSceneOrder) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("Zed");
+  a.SetTag("Enemy");
+  SceneObject& b = SceneObject::Create("Zed");
+  b.SetTag("Enemy");
+  SceneObject& hidden = SceneObject::Create("Hidden");
+  hidden.SetTag("Enemy");
+  hidden.Add<Host>();
+  hidden.SetActive(false);
+  EXPECT_EQ(Find("Zed"), &a);
+  EXPECT_EQ(Find("Hidden"), nullptr);
+  EXPECT_EQ(FindAllWithTag("Enemy"), (std::vector<SceneObject*>{&a, &b}));
+  EXPECT_EQ(FindObjectOfType<Host>(), nullptr);
+  b.Add<Host>();
+  EXPECT_EQ(FindObjectOfType<Host>(), b.Get<Host>());
+  a.SetActive(false);
+  EXPECT_EQ(FindWithTag("Enemy"), &b);
+}
+
+TEST(EngineTransform, HierarchyPosesAndDirections) {
+  Engine engine;
+  SceneObject& parent = SceneObject::Create("P");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  parent.GetTransform().SetRotation(math::Euler(0, 90, 0));
+  SceneObject& child = SceneObject::Create("C", &parent);
+  child.GetTransform().SetLocalPosition({0, 0, 2});
+  Vec3 p = child.GetTransform().Position();
+  EXPECT_NEAR(p.x, 12, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  Vec3 f = child.GetTransform().Forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);  // yaw 90 turns +Z to +X
+  EXPECT_NEAR(parent.GetTransform().Right().z, -1, 1e-5);
+  child.GetTransform().SetPosition({10, 5, 0});
+  EXPECT_NEAR(child.GetTransform().LocalPosition().y, 5, 1e-5);
+  EXPECT_EQ(parent.GetTransform().Find("C"), &child.GetTransform());
+  EXPECT_EQ(&child.GetTransform().Root(), &parent.GetTransform());
+  child.GetTransform().SetParent(nullptr);  // keeps its world pose
+  EXPECT_NEAR(child.GetTransform().Position().y, 5, 1e-5);
+  EXPECT_EQ(child.GetTransform().Parent(), nullptr);
+  Vec3 e = math::EulerAngles(math::Euler(30, 45, 10));
+  EXPECT_NEAR(e.x, 30, 1e-3);
+  EXPECT_NEAR(e.y, 45, 1e-3);
+  EXPECT_NEAR(e.z, 10, 1e-3);
+}
+
+TEST(EngineRandom, IntegerRangesExcludeTheUpperBoundAndSeedsRepeat) {
+  Engine engine;
+  Random::Seed(42);
+  std::vector<int> first;
+  bool sawZero = false, sawTwo = false;
+  for (int i = 0; i < 500; ++i) {
+    int v = Random::Range(0, 3);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    sawZero |= v == 0;
+    sawTwo |= v == 2;
+    first.push_back(v);
+    float f = Random::Range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_TRUE(sawZero && sawTwo);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
+  Random::Seed(42);
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_EQ(Random::Range(0, 3), first[static_cast<size_t>(i)]);
+    Random::Range(-1.0f, 1.0f);
+  }
+}
+
+TEST(EngineInspector, DescribesFieldsAndReferencesByName) {
+  Engine engine;
+  struct Described : Component {
+    Ref<SceneObject> target;
+    void Describe(Inspector& out) const override {
+      out.Field("lives", 4);
+      out.Field("target", target);
+    }
+  };
+  SceneObject& t = SceneObject::Create("pausePanel");
+  auto& d = SceneObject::Create("MAIN").Add<Described>();
+  d.target = t;
+  Inspector ins;
+  d.Describe(ins);
+  EXPECT_EQ(std::get<int64_t>(ins.Find("lives")->v), 4);
+  EXPECT_EQ(std::get<std::string>(ins.Find("target")->v), "pausePanel");
+  EXPECT_EQ(d.TypeName(), "Described");
+  Remove(t);
+  engine.Frame(kFrame);
+  Inspector after;
+  d.Describe(after);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(after.Find("target")->v));
+}
+
+}  // namespace
+}  // namespace ff
