@@ -1,0 +1,32 @@
+#pragma once
+// Shows a mesh at its object's transform, in a colour and optionally a procedural texture.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/render/mesh.h"
+
+namespace ff {
+
+// Textures made in code; each is a greyscale-and-tint pattern multiplied with the colour.
+enum class TextureKind { None, Checker, Brick, Grass, Asphalt, Noise, Wood, Metal, Skin };
+const char* TextureKindName(TextureKind kind);
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  explicit MeshRenderer(Mesh m, Color c = {}, TextureKind t = TextureKind::None)
+      : mesh(std::move(m)), color(c), texture(t) {}
+
+  Mesh mesh;
+  Color color{};             // alpha below 1 draws it see-through, after the solid ones
+  TextureKind texture = TextureKind::None;
+  float textureScale = 1;    // texture repeats per texture-coordinate unit
+  bool visible = true;       // hidden without disabling the component
+  bool unlit = false;        // ignores the light (glowing things, markers)
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Describe(Inspector& out) const override;
+};
+
+}  // namespace ff

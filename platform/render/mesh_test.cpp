@@ -1,0 +1,109 @@
+#include "platform/render/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+#include <string>
+
+namespace ff {
+namespace {
+
+struct PrimitiveCase {
+  std::string name;
+  std::function<Mesh()> make;
+  Vec3 boundsMin, boundsMax;
+};
+
+class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(PrimitiveTest, HasTheNamedSizeUnitNormalsAndOutwardWinding) {
+  const PrimitiveCase& c = GetParam();
+  Mesh m = c.make();
+  ASSERT_FALSE(m.Empty());
+  const MeshData& d = *m.Data();
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(m.BoundsMin()[axis], c.boundsMin[axis], 1e-4f) << c.name << " axis " << axis;
+    EXPECT_NEAR(m.BoundsMax()[axis], c.boundsMax[axis], 1e-4f) << c.name << " axis " << axis;
+  }
+  for (const Vertex& v : d.vertices) EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f) << c.name;
+  const Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
+  int outward = 0, faces = 0;
+  for (size_t i = 0; i < d.indices.size(); i += 3) {
+    ASSERT_LT(d.indices[i + 2], d.vertices.size());
+    const Vec3 a = d.vertices[d.indices[i]].position, b = d.vertices[d.indices[i + 1]].position,
+               e = d.vertices[d.indices[i + 2]].position;
+    Vec3 n = glm::cross(b - a, e - a);
+    if (glm::length(n) < 1e-7f) continue;  // pole slivers
+    ++faces;
+    // Closed solids: every face looks away from the centre.
+    if (glm::dot(n, (a + b + e) / 3.0f - centre) > 0) ++outward;
+  }
+  EXPECT_GT(faces, 0);
+  if (c.name != "plane" && c.name != "quad") {
+    EXPECT_EQ(outward, faces) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesh, PrimitiveTest,
+    ::testing::Values(
+        PrimitiveCase{"box", [] { return Mesh::Box({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}},
+        PrimitiveCase{"sphere", [] { return Mesh::Sphere(0.5f); }, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        PrimitiveCase{"capsule", [] { return Mesh::Capsule(0.5f, 2); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        PrimitiveCase{"cylinder", [] { return Mesh::Cylinder(0.25f, 3); }, {-0.25f, -1.5f, -0.25f}, {0.25f, 1.5f, 0.25f}},
+        PrimitiveCase{"cone", [] { return Mesh::Cone(1, 2); }, {-1, -1, -1}, {1, 1, 1}},
+        PrimitiveCase{"plane", [] { return Mesh::Plane({4, 6}); }, {-2, 0, -3}, {2, 0, 3}},
+        PrimitiveCase{"quad", [] { return Mesh::Quad({1, 2}); }, {-0.5f, -1, 0}, {0.5f, 1, 0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Mesh, PlaneAndQuadFaceTheWayTheySay) {
+  for (auto [mesh, normal] : {std::pair{Mesh::Plane(), Vec3{0, 1, 0}}, std::pair{Mesh::Quad(), Vec3{0, 0, -1}}}) {
+    const MeshData& d = *mesh.Data();
+    for (size_t i = 0; i < d.indices.size(); i += 3) {
+      Vec3 a = d.vertices[d.indices[i]].position, b = d.vertices[d.indices[i + 1]].position,
+           c = d.vertices[d.indices[i + 2]].position;
+      EXPECT_GT(glm::dot(glm::cross(b - a, c - a), normal), 0);
+    }
+  }
+}
+
+TEST(Mesh, EachMeshHasItsOwnIdAndCopiesShareIt) {
+  Mesh a = Mesh::Box(), b = Mesh::Box();
+  Mesh copy = a;
+  EXPECT_NE(a.Id(), b.Id());
+  EXPECT_EQ(a.Id(), copy.Id());
+  EXPECT_EQ(Mesh{}.Id(), 0u);
+  EXPECT_TRUE(Mesh{}.Empty());
+}
+
+TEST(Mesh, BadIndicesGiveAnEmptyMesh) {
+  std::vector<Vertex> v(3);
+  EXPECT_TRUE(Mesh::FromData(v, {0, 1, 7}).Empty());
+  EXPECT_FALSE(Mesh::FromData(v, {0, 1, 2}).Empty());
+}
+
+TEST(Mesh, CombineMovesPartsAndTintsThem) {
+  Mat4 right = glm::translate(Mat4{1}, Vec3{10, 0, 0});
+  Mat4 tall = glm::scale(Mat4{1}, Vec3{1, 4, 1});
+  Mesh m = Mesh::Combine({{Mesh::Box(), right, {1, 0, 0, 1}}, {Mesh::Box(), tall, {0, 1, 0, 1}}});
+  EXPECT_EQ(m.VertexCount(), 2 * Mesh::Box().VertexCount());
+  EXPECT_NEAR(m.BoundsMax().x, 10.5f, 1e-4f);
+  EXPECT_NEAR(m.BoundsMax().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(m.BoundsMin().x, -0.5f, 1e-4f);
+  const auto& v = m.Data()->vertices;
+  EXPECT_EQ(v.front().color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(v.back().color, (Color{0, 1, 0, 1}));
+  for (const Vertex& vert : v) EXPECT_NEAR(glm::length(vert.normal), 1, 1e-4f);
+}
+
+TEST(Mesh, WithColorPaintsEveryVertexAndLeavesTheOriginal) {
+  Mesh base = Mesh::Sphere();
+  Mesh red = base.WithColor({1, 0, 0, 1});
+  for (const Vertex& v : red.Data()->vertices) EXPECT_EQ(v.color, (Color{1, 0, 0, 1}));
+  for (const Vertex& v : base.Data()->vertices) EXPECT_EQ(v.color, Color{});
+}
+
+}  // namespace
+}  // namespace ff

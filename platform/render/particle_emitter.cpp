@@ -1,0 +1,133 @@
+#include "platform/render/particle_emitter.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/inspector.h"
+#include "platform/render/render_world.h"
+
+namespace ff {
+namespace {
+std::atomic<uint32_t> gEmitterSeed{1};
+}
+
+const char* ParticleKindName(ParticleKind kind) {
+  switch (kind) {
+    case ParticleKind::Rain: return "rain";
+    case ParticleKind::Fire: return "fire";
+    case ParticleKind::Smoke: return "smoke";
+    case ParticleKind::Sparks: return "sparks";
+    case ParticleKind::Blood: return "blood";
+  }
+  return "fire";
+}
+
+ParticleEmitter::ParticleEmitter(ParticleKind k) : kind(k), rng_(gEmitterSeed++) {
+  direction = {0, 1, 0};
+  area = Vec3{0};
+  gravity = Vec3{0};
+  stretch = false;
+  burstOnStart = 0;
+  switch (k) {
+    case ParticleKind::Rain:
+      rate = 900, lifetime = 1.0f, speed = 14, size = 0.025f, endSize = 0.025f;
+      color = {0.75f, 0.8f, 0.9f, 0.55f}, endColor = {0.75f, 0.8f, 0.9f, 0.4f};
+      direction = {0, -1, 0}, spread = 0.02f, area = {40, 0, 40}, maxParticles = 1500, stretch = true;
+      break;
+    case ParticleKind::Fire:
+      rate = 70, lifetime = 0.9f, speed = 1.6f, size = 0.45f, endSize = 0.1f;
+      color = {1, 0.75f, 0.25f, 0.95f}, endColor = {0.9f, 0.15f, 0.02f, 0};
+      gravity = {0, 1.2f, 0}, spread = 0.18f, area = {0.7f, 0, 0.7f}, maxParticles = 200;
+      break;
+    case ParticleKind::Smoke:
+      rate = 14, lifetime = 3.5f, speed = 0.9f, size = 0.5f, endSize = 1.8f;
+      color = {0.35f, 0.35f, 0.35f, 0.55f}, endColor = {0.55f, 0.55f, 0.55f, 0};
+      gravity = {0, 0.25f, 0}, spread = 0.25f, area = {0.5f, 0, 0.5f}, maxParticles = 120;
+      break;
+    case ParticleKind::Sparks:
+      rate = 0, lifetime = 0.45f, speed = 6, size = 0.05f, endSize = 0.02f;
+      color = {1, 0.95f, 0.5f, 1}, endColor = {1, 0.4f, 0.05f, 0};
+      gravity = {0, -9.8f, 0}, spread = 0.8f, maxParticles = 80, stretch = true, burstOnStart = 24;
+      break;
+    case ParticleKind::Blood:
+      rate = 0, lifetime = 0.8f, speed = 3, size = 0.09f, endSize = 0.05f;
+      color = {0.6f, 0.02f, 0.02f, 1}, endColor = {0.35f, 0, 0, 0};
+      gravity = {0, -9.8f, 0}, spread = 0.6f, area = {0.2f, 0.2f, 0.2f}, maxParticles = 120, burstOnStart = 36;
+      break;
+  }
+}
+
+float ParticleEmitter::Unit() { return std::uniform_real_distribution<float>(0, 1)(rng_); }
+
+void ParticleEmitter::Emit() {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  const Transform& t = GetTransform();
+  Particle p;
+  Vec3 local{(Unit() - 0.5f) * area.x, (Unit() - 0.5f) * area.y, (Unit() - 0.5f) * area.z};
+  p.position = t.TransformPoint(local);
+  // A direction within the spread cone: lerp towards a random unit vector.
+  Vec3 randomDir{Unit() * 2 - 1, Unit() * 2 - 1, Unit() * 2 - 1};
+  Vec3 dir = math::Normalized(t.TransformDirection(math::Normalized(direction)));
+  dir = math::Normalized(dir + math::Normalized(randomDir) * spread * 2.0f);
+  if (dir == Vec3{0}) dir = {0, 1, 0};
+  p.velocity = dir * speed * (0.75f + 0.5f * Unit());
+  p.lifetime = lifetime * (0.7f + 0.6f * Unit());
+  p.size = size;
+  particles_.push_back(p);
+}
+
+void ParticleEmitter::Burst(int n) {
+  for (int i = 0; i < n; ++i) Emit();
+}
+
+void ParticleEmitter::Simulate(float dt) {
+  if (dt <= 0) return;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    float k = math::Clamp01(p.age / std::max(p.lifetime, 1e-3f));
+    p.size = math::Lerp(size, endSize, k);
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!playing_ || rate <= 0) return;
+  owed_ += rate * dt;
+  int n = static_cast<int>(owed_);
+  owed_ -= static_cast<float>(n);
+  Burst(n);
+}
+
+void ParticleEmitter::OnEnable() { Engine::Current().Service<RenderWorld>().Enlist(*this); }
+void ParticleEmitter::OnDisable() { Engine::Current().Service<RenderWorld>().Leave(*this); }
+
+void ParticleEmitter::OnStart() {
+  if (!playOnStart) return;
+  playing_ = true;
+  if (kind == ParticleKind::Rain) {
+    // Rain is already falling when the scene opens: spread a second's worth over its height.
+    int n = std::min(maxParticles, static_cast<int>(rate * lifetime));
+    for (int i = 0; i < n; ++i) {
+      Emit();
+      if (particles_.empty()) break;
+      Particle& p = particles_.back();
+      float a = Unit() * p.lifetime;
+      p.age = a;
+      p.position += p.velocity * a + 0.5f * gravity * a * a;
+      p.velocity += gravity * a;
+    }
+  }
+  Burst(burstOnStart);
+}
+
+void ParticleEmitter::OnFrame() { Simulate(Clock::DeltaTime()); }
+
+void ParticleEmitter::Describe(Inspector& out) const {
+  out.Field("kind", ParticleKindName(kind));
+  out.Field("playing", playing_);
+  out.Field("particles", static_cast<int64_t>(particles_.size()));
+  out.Field("rate", rate);
+}
+
+}  // namespace ff

@@ -1,0 +1,74 @@
+#pragma once
+// Simple particle effects (rain, fire, smoke, hit sparks, blood and death bursts), simulated on
+// game time in world space, so a paused game freezes them. Each emitter has its own random
+// generator: effects never draw from the game's seeded sequence.
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/math/math.h"
+
+namespace ff {
+
+enum class ParticleKind { Rain, Fire, Smoke, Sparks, Blood };
+const char* ParticleKindName(ParticleKind kind);
+
+struct Particle {
+  Vec3 position{0};
+  Vec3 velocity{0};
+  float age = 0;
+  float lifetime = 1;
+  float size = 0.1f;
+};
+
+class ParticleEmitter : public Component {
+ public:
+  // Sets every field to the kind's look; change fields after for variations.
+  explicit ParticleEmitter(ParticleKind kind = ParticleKind::Fire);
+
+  ParticleKind kind;
+  float rate;          // particles a second while playing
+  float lifetime;      // seconds each lives
+  float speed;         // initial speed, metres a second
+  float size;          // metres across at birth
+  float endSize;       // metres across at death
+  Color color;         // at birth
+  Color endColor;      // at death (blended over its life)
+  Vec3 gravity;        // metres a second squared, world space
+  Vec3 direction;      // object space, the way particles leave
+  float spread;        // 0: straight along direction; 1: any direction
+  Vec3 area;           // box the particles are born in (object space, full size)
+  int maxParticles;
+  bool playOnStart = true;
+  int burstOnStart;    // particles emitted at once when it starts (hit and death effects)
+  bool stretch;        // drawn as streaks along the velocity (rain, sparks)
+
+  void Play() { playing_ = true; }
+  void Stop() { playing_ = false; }  // living particles finish their lives
+  void Clear() { particles_.clear(); }
+  bool IsPlaying() const { return playing_; }
+  // Emits n particles at once, playing or not.
+  void Burst(int n);
+  // True while playing or while any particle lives.
+  bool IsAlive() const { return playing_ || !particles_.empty(); }
+  const std::vector<Particle>& Particles() const { return particles_; }
+  // Advances the simulation by dt game seconds (OnFrame does this with the frame's duration).
+  void Simulate(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void Describe(Inspector& out) const override;
+
+ private:
+  void Emit();
+  float Unit();  // 0..1
+  std::vector<Particle> particles_;
+  std::minstd_rand rng_;
+  float owed_ = 0;  // fraction of a particle carried to the next frame
+  bool playing_ = false;
+};
+
+}  // namespace ff
