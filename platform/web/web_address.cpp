@@ -1,0 +1,73 @@
+#include "platform/web/web_address.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace ff {
+namespace {
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+bool GetPart(CURLU* u, CURLUPart part, std::string& out) {
+  char* text = nullptr;
+  if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return false;
+  out = text;
+  curl_free(text);
+  return true;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+}  // namespace
+
+bool IsLoopbackHost(const std::string& rawHost) {
+  std::string host = Lower(rawHost);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+  }
+  return false;
+}
+
+bool ParseWebAddress(const std::string& url, WebAddress& out, std::string& error) {
+  std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+  if (!u) return error = "out of memory", false;
+  if (url.empty()) return error = "the address is empty", false;
+  if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return error = "'" + url + "' is not a valid web address", false;
+  std::string scheme, host;
+  if (!GetPart(u.get(), CURLUPART_SCHEME, scheme) || !GetPart(u.get(), CURLUPART_HOST, host) || host.empty())
+    return error = "'" + url + "' has no host", false;
+  scheme = Lower(scheme);
+  if (scheme != "http" && scheme != "https")
+    return error = "'" + url + "' is not an http or https address", false;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  out.scheme = scheme;
+  out.host = host;
+  out.loopback = IsLoopbackHost(host);
+  return true;
+}
+
+std::string RequestRefusal(const std::string& url) {
+  WebAddress a;
+  std::string error;
+  if (!ParseWebAddress(url, a, error)) return error;
+  if (a.scheme == "http" && !a.loopback)
+    return "refused to send to '" + url + "': plain http is allowed only to a loopback address (use https)";
+  return {};
+}
+
+}  // namespace ff
