@@ -78,8 +78,24 @@ void Engine::AddService(std::type_index type, std::unique_ptr<EngineService> s) 
     services_.emplace(type, std::move(s));
   }
   serviceOrder_.push_back(raw);
+  // A service made inside a phase (first use from another service) joins at the end of the list
+  // for now; the order is restored once no phase is iterating the list.
+  if (servicePhaseDepth_ == 0) SortServices();
+  else servicesUnsorted_ = true;
+}
+
+void Engine::SortServices() {
   std::stable_sort(serviceOrder_.begin(), serviceOrder_.end(),
                    [](EngineService* a, EngineService* b) { return a->Order() < b->Order(); });
+  servicesUnsorted_ = false;
+}
+
+template <class Fn>
+void Engine::ForEachService(Fn fn) {
+  if (servicePhaseDepth_ == 0 && servicesUnsorted_) SortServices();
+  ++servicePhaseDepth_;
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) fn(*serviceOrder_[i]);
+  --servicePhaseDepth_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -324,7 +340,7 @@ void Engine::DoSceneLoad() {
   BeginBatch();
   scenes_[name]();
   EndBatch();
-  for (EngineService* s : serviceOrder_) s->SceneLoaded();
+  ForEachService([](EngineService& s) { s.SceneLoaded(); });
 }
 
 // ---------------------------------------------------------------- frame
@@ -344,7 +360,7 @@ void Engine::Frame(double dt) {
   c.deltaTime = static_cast<float>(gameDt);
   c.time += gameDt;
 
-  for (EngineService* s : serviceOrder_) s->BeginFrame();
+  ForEachService([](EngineService& s) { s.BeginFrame(); });
 
   // Physics steps owed by the elapsed game time.
   c.physicsAccumulator += gameDt;
@@ -361,7 +377,7 @@ void Engine::Frame(double dt) {
           !comp->object_->removed_)
         comp->OnPhysicsStep();
     }
-    for (EngineService* s : serviceOrder_) s->PhysicsStep(Clock::kPhysicsStep);
+    ForEachService([](EngineService& s) { s.PhysicsStep(Clock::kPhysicsStep); });
     ++c.physicsSteps;
     c.inPhysicsStep = false;
     c.deltaTime = static_cast<float>(gameDt);
@@ -380,17 +396,17 @@ void Engine::Frame(double dt) {
         !comp->object_->removed_)
       comp->OnFrame();
   }
-  for (EngineService* s : serviceOrder_) s->Frame();
+  ForEachService([](EngineService& s) { s.Frame(); });
 
   ServiceRoutines(false);
   ServiceTimers();
 
-  for (EngineService* s : serviceOrder_) s->Interface();
-  for (EngineService* s : serviceOrder_) s->Render();
+  ForEachService([](EngineService& s) { s.Interface(); });
+  ForEachService([](EngineService& s) { s.Render(); });
 
   FlushRemovals();
   if (loadPending_) DoSceneLoad();
-  for (EngineService* s : serviceOrder_) s->EndFrame();
+  ForEachService([](EngineService& s) { s.EndFrame(); });
 }
 
 void Engine::RunStarts() {

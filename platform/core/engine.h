@@ -125,6 +125,10 @@ class Engine {
   };
 
   void AddService(std::type_index type, std::unique_ptr<EngineService> s);
+  void SortServices();
+  // Calls fn on every service in order; a service made meanwhile is safe to add.
+  template <class Fn>
+  void ForEachService(Fn fn);
   void Register(Entity& e);
   void Unregister(Entity& e);
   void AttachComponent(SceneObject& o, std::unique_ptr<Component> c);
@@ -175,6 +179,8 @@ class Engine {
 
   std::map<std::type_index, std::unique_ptr<EngineService>> services_;
   std::vector<EngineService*> serviceOrder_;
+  int servicePhaseDepth_ = 0;      // phases iterating serviceOrder_ right now
+  bool servicesUnsorted_ = false;  // a service joined during a phase
 
   ClockState clock_;
   LogBook log_;

@@ -1,0 +1,107 @@
+#include "platform/animation/clip.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ff {
+
+const char* WrapModeName(WrapMode mode) {
+  switch (mode) {
+    case WrapMode::Default: return "Default";
+    case WrapMode::Once: return "Once";
+    case WrapMode::Loop: return "Loop";
+    case WrapMode::ClampForever: return "ClampForever";
+  }
+  return "Default";
+}
+
+Vec4 Track::Sample(float time) const {
+  if (times.empty()) return Vec4{0};
+  if (time <= times.front()) return values.front();
+  if (time >= times.back()) return values.back();
+  const size_t hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  const size_t lo = hi - 1;
+  const float span = times[hi] - times[lo];
+  const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
+  if (kind == TrackKind::Rotation) {
+    const Vec4& a = values[lo];
+    const Vec4& b = values[hi];
+    const Quat q = glm::slerp(Quat(a.w, a.x, a.y, a.z), Quat(b.w, b.x, b.y, b.z), t);
+    return Vec4{q.x, q.y, q.z, q.w};
+  }
+  return values[lo] + (values[hi] - values[lo]) * t;
+}
+
+Clip::Clip(std::string name, float length, WrapMode wrapMode)
+    : name_(std::move(name)), length_(length), wrapMode_(wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode) {}
+
+float Clip::Length() const {
+  if (length_ > 0) return length_;
+  float last = 0;
+  for (const Track& t : tracks_)
+    if (!t.times.empty()) last = std::max(last, t.times.back());
+  return last;
+}
+
+Clip& Clip::SetWrapMode(WrapMode mode) {
+  wrapMode_ = mode == WrapMode::Default ? WrapMode::Once : mode;
+  return *this;
+}
+
+Track& Clip::NewTrack(std::string path, TrackKind kind, std::string property) {
+  Track& t = tracks_.emplace_back();
+  t.path = std::move(path);
+  t.kind = kind;
+  t.property = std::move(property);
+  return t;
+}
+
+namespace {
+template <class T, class Convert>
+void FillKeys(Track& track, std::vector<Key<T>> keys, Convert convert) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Key<T>& a, const Key<T>& b) { return a.time < b.time; });
+  for (const Key<T>& k : keys) {
+    track.times.push_back(std::max(0.0f, k.time));
+    track.values.push_back(convert(k.value));
+  }
+}
+}  // namespace
+
+Clip& Clip::AddPosition(std::string path, std::vector<Key<Vec3>> keys) {
+  FillKeys(NewTrack(std::move(path), TrackKind::Position, {}), std::move(keys), [](Vec3 v) { return Vec4{v, 0}; });
+  return *this;
+}
+
+Clip& Clip::AddRotation(std::string path, std::vector<Key<Quat>> keys) {
+  FillKeys(NewTrack(std::move(path), TrackKind::Rotation, {}), std::move(keys), [](Quat q) {
+    q = glm::normalize(q);
+    return Vec4{q.x, q.y, q.z, q.w};
+  });
+  return *this;
+}
+
+Clip& Clip::AddEulerRotation(std::string path, std::vector<Key<Vec3>> degrees) {
+  std::vector<Key<Quat>> keys;
+  keys.reserve(degrees.size());
+  for (const Key<Vec3>& k : degrees) keys.push_back({k.time, math::Euler(k.value)});
+  return AddRotation(std::move(path), std::move(keys));
+}
+
+Clip& Clip::AddScale(std::string path, std::vector<Key<Vec3>> keys) {
+  FillKeys(NewTrack(std::move(path), TrackKind::Scale, {}), std::move(keys), [](Vec3 v) { return Vec4{v, 0}; });
+  return *this;
+}
+
+Clip& Clip::AddProperty(std::string path, std::string property, std::vector<Key<float>> keys) {
+  FillKeys(NewTrack(std::move(path), TrackKind::Property, std::move(property)), std::move(keys),
+           [](float f) { return Vec4{f, 0, 0, 0}; });
+  return *this;
+}
+
+ClipRef MakePropertyClip(std::string name, std::string property, float from, float to, float seconds) {
+  auto clip = std::make_shared<Clip>(std::move(name), seconds);
+  clip->AddProperty("", std::move(property), {{0, from}, {seconds, to}});
+  return clip;
+}
+
+}  // namespace ff

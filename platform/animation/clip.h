@@ -1,0 +1,76 @@
+#pragma once
+// A keyframed animation clip: tracks of child transforms (position, rotation, scale) addressed by
+// a path of names below the animated object, and float property tracks delivered to the
+// Animatable components of their object. Clips are immutable once handed to a player and are
+// shared between players (ClipRef).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+
+namespace ff {
+
+enum class WrapMode {
+  Default,       // the clip's own mode (on a clip: Once)
+  Once,          // stops at the end and rewinds to the start
+  Loop,          // starts over at the end
+  ClampForever,  // holds the last frame and keeps playing
+};
+
+const char* WrapModeName(WrapMode mode);
+
+enum class TrackKind { Position, Rotation, Scale, Property };
+
+template <class T>
+struct Key {
+  float time;
+  T value;
+};
+
+// One animated channel. Values are kept as Vec4: position and scale in xyz, a rotation as a
+// quaternion (x, y, z, w), a property in x.
+struct Track {
+  std::string path;      // names below the animated object joined by '/'; empty: the object itself
+  TrackKind kind = TrackKind::Position;
+  std::string property;  // Property tracks only, e.g. "opacity"
+  std::vector<float> times;  // ascending
+  std::vector<Vec4> values;
+  // Linear (rotations spherical) between keys, held before the first and after the last.
+  Vec4 Sample(float time) const;
+};
+
+class Clip {
+ public:
+  // length <= 0: the time of the last key of any track.
+  explicit Clip(std::string name, float length = 0, WrapMode wrapMode = WrapMode::Once);
+
+  const std::string& Name() const { return name_; }
+  float Length() const;
+  WrapMode GetWrapMode() const { return wrapMode_; }
+  Clip& SetWrapMode(WrapMode mode);
+  const std::vector<Track>& Tracks() const { return tracks_; }
+
+  Clip& AddPosition(std::string path, std::vector<Key<Vec3>> keys);
+  Clip& AddRotation(std::string path, std::vector<Key<Quat>> keys);
+  Clip& AddEulerRotation(std::string path, std::vector<Key<Vec3>> degrees);
+  Clip& AddScale(std::string path, std::vector<Key<Vec3>> keys);
+  Clip& AddProperty(std::string path, std::string property, std::vector<Key<float>> keys);
+
+ private:
+  Track& NewTrack(std::string path, TrackKind kind, std::string property);
+  std::string name_;
+  float length_;
+  WrapMode wrapMode_;
+  std::vector<Track> tracks_;
+};
+
+using ClipRef = std::shared_ptr<const Clip>;
+
+// A clip of one property track on the object itself running from `from` to `to` over seconds,
+// e.g. a panel's "opacity" fade.
+ClipRef MakePropertyClip(std::string name, std::string property, float from, float to,
+                         float seconds);
+
+}  // namespace ff

@@ -1,0 +1,395 @@
+#include "platform/animation/clip_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation/animatable.h"
+#include "platform/animation/animation_service.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/inspector.h"
+#include "platform/core/log.h"
+
+namespace ff {
+
+// ---------------------------------------------------------------- ClipState
+
+float ClipState::NormalizedTime() const {
+  const float length = Length();
+  return length > 0 ? static_cast<float>(time_ / length) : 0.0f;
+}
+
+void ClipState::SetNormalizedTime(float t) { time_ = t * Length(); }
+
+void ClipState::SetWeight(float weight) {
+  weight_ = weight;
+  fading_ = false;
+}
+
+void ClipState::SetEnabled(bool enabled) {
+  if (enabled && !enabled_) Start();
+  if (!enabled) enabled_ = false;
+}
+
+void ClipState::Start() {
+  enabled_ = true;
+  finished_ = false;
+  justStarted_ = true;
+  startTime_ = Clock::Time();
+}
+
+void ClipState::Halt() {
+  enabled_ = false;
+  time_ = 0;
+  weight_ = 0;
+  fading_ = false;
+  stopWhenFaded_ = false;
+  finished_ = false;
+}
+
+void ClipState::FadeTo(float target, float fadeTime, bool stopWhenFaded) {
+  stopWhenFaded_ = stopWhenFaded;
+  if (fadeTime <= 0) {
+    weight_ = target;
+    fading_ = false;
+    if (stopWhenFaded && target <= 0) Halt();
+    return;
+  }
+  fading_ = true;
+  targetWeight_ = target;
+  fadeRate_ = 1.0f / fadeTime;
+}
+
+float ClipState::SampleTime() const {
+  const float length = Length();
+  if (length <= 0) return 0;
+  if (GetWrapMode() == WrapMode::Loop) {
+    float t = static_cast<float>(std::fmod(time_, static_cast<double>(length)));
+    if (t < 0) t += length;
+    // The end of a pass shows the last frame rather than the first.
+    if (t == 0 && time_ != 0) t = length;
+    return t;
+  }
+  return std::clamp(static_cast<float>(time_), 0.0f, length);
+}
+
+// ---------------------------------------------------------------- ClipPlayer: clips
+
+ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
+  if (name.empty()) name = newClip->Name();
+  ClipState* state = State(name);
+  if (!state) state = states_.emplace_back(std::make_unique<ClipState>()).get();
+  state->name_ = std::move(name);
+  state->clip_ = std::move(newClip);
+  state->channels_.clear();
+  for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
+  return *state;
+}
+
+void ClipPlayer::RemoveClip(std::string_view name) {
+  std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
+}
+
+ClipState* ClipPlayer::State(std::string_view name) {
+  for (auto& s : states_)
+    if (s->name_ == name) return s.get();
+  return nullptr;
+}
+
+const ClipState* ClipPlayer::State(std::string_view name) const {
+  return const_cast<ClipPlayer*>(this)->State(name);
+}
+
+int ClipPlayer::ChannelFor(const Track& track) {
+  for (size_t i = 0; i < channels_.size(); ++i) {
+    const Channel& c = channels_[i];
+    if (c.kind == track.kind && c.path == track.path && c.property == track.property) return static_cast<int>(i);
+  }
+  Channel& c = channels_.emplace_back();
+  c.path = track.path;
+  c.kind = track.kind;
+  c.property = track.property;
+  return static_cast<int>(channels_.size() - 1);
+}
+
+ClipState* ClipPlayer::Require(std::string_view name, const char* operation) {
+  if (ClipState* s = State(name)) return s;
+  if (std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+    warned_.emplace_back(name);
+    Log::Warning(std::string("ClipPlayer on '") + Object().Name() + "': " + operation + " of '" +
+                 std::string(name) + "': no such clip");
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- ClipPlayer: control
+
+bool ClipPlayer::Play(std::string_view name, PlayMode mode) {
+  ClipState* state = Require(name, "Play");
+  if (!state) return false;
+  for (auto& other : states_)
+    if (other.get() != state && (mode == PlayMode::StopAll || other->layer_ == state->layer_)) other->Halt();
+  if (!state->enabled_) {
+    state->time_ = 0;
+    state->Start();
+  }
+  state->weight_ = 1;
+  state->fading_ = false;
+  state->stopWhenFaded_ = false;
+  return true;
+}
+
+bool ClipPlayer::Play() {
+  if (!clip) return false;
+  if (!State(clip->Name())) AddClip(clip);
+  return Play(clip->Name());
+}
+
+bool ClipPlayer::CrossFade(std::string_view name, float fadeTime, PlayMode mode) {
+  ClipState* state = Require(name, "CrossFade");
+  if (!state) return false;
+  for (auto& other : states_)
+    if (other.get() != state && other->enabled_ && (mode == PlayMode::StopAll || other->layer_ == state->layer_))
+      other->FadeTo(0, fadeTime, true);
+  if (!state->enabled_) {
+    state->time_ = 0;
+    state->Start();
+  }
+  state->FadeTo(1, fadeTime, false);
+  return true;
+}
+
+bool ClipPlayer::Blend(std::string_view name, float targetWeight, float fadeTime) {
+  ClipState* state = Require(name, "Blend");
+  if (!state) return false;
+  if (!state->enabled_) state->Start();
+  state->FadeTo(targetWeight, fadeTime, false);
+  return true;
+}
+
+void ClipPlayer::Stop(std::string_view name) {
+  if (ClipState* s = State(name)) s->Halt();
+}
+
+void ClipPlayer::Stop() {
+  for (auto& s : states_) s->Halt();
+}
+
+void ClipPlayer::Rewind(std::string_view name) {
+  if (ClipState* s = State(name)) s->time_ = 0;
+}
+
+void ClipPlayer::Rewind() {
+  for (auto& s : states_) s->time_ = 0;
+}
+
+bool ClipPlayer::IsPlaying(std::string_view name) const {
+  const ClipState* s = State(name);
+  return s && s->enabled_;
+}
+
+bool ClipPlayer::IsPlaying() const {
+  return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled_; });
+}
+
+void ClipPlayer::SyncLayer(int layer) {
+  if (!IsSynced(layer)) synced_.push_back({layer, 0});
+}
+
+bool ClipPlayer::IsSynced(int layer) const {
+  return std::any_of(synced_.begin(), synced_.end(), [&](const SyncedLayer& s) { return s.layer == layer; });
+}
+
+// ---------------------------------------------------------------- ClipPlayer: time
+
+void ClipPlayer::Update(float dt) {
+  Advance(dt);
+  Sample();
+  for (auto& s : states_)
+    if (s->finished_) s->Halt();
+}
+
+void ClipPlayer::Advance(float dt) {
+  const double now = Clock::Time();
+  for (auto& sp : states_) {
+    ClipState& s = *sp;
+    if (!s.enabled_) continue;
+    if (s.fading_) {
+      s.weight_ = math::MoveTowards(s.weight_, s.targetWeight_, s.fadeRate_ * dt);
+      if (s.weight_ == s.targetWeight_) {
+        s.fading_ = false;
+        if (s.stopWhenFaded_ && s.weight_ <= 0) {
+          s.Halt();
+          continue;
+        }
+      }
+    }
+    float step = dt;
+    if (s.justStarted_) {
+      // Started during this frame (after the clock moved): none of this frame's time is its own.
+      step = std::clamp(static_cast<float>(now - s.startTime_), 0.0f, dt);
+      s.justStarted_ = false;
+    }
+    if (!IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+  }
+  for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
+  for (auto& sp : states_) {
+    ClipState& s = *sp;
+    if (!s.enabled_ || s.GetWrapMode() != WrapMode::Once) continue;
+    // Frame times summed in floating point land a hair short of a whole length.
+    constexpr double kEpsilon = 1e-6;
+    const double length = s.Length();
+    if ((s.speed_ >= 0 && s.time_ >= length - kEpsilon) || (s.speed_ < 0 && s.time_ < 0)) s.finished_ = true;
+  }
+}
+
+void ClipPlayer::AdvanceSynced(int layer, float dt) {
+  SyncedLayer* sync = nullptr;
+  for (SyncedLayer& s : synced_)
+    if (s.layer == layer) sync = &s;
+  float weight = 0, length = 0, speed = 0;
+  int count = 0;
+  float plainLength = 0, plainSpeed = 0;
+  for (auto& sp : states_) {
+    const ClipState& s = *sp;
+    if (!s.enabled_ || s.layer_ != layer) continue;
+    ++count;
+    plainLength += s.Length();
+    plainSpeed += s.speed_;
+    if (s.weight_ <= 0) continue;
+    weight += s.weight_;
+    length += s.weight_ * s.Length();
+    speed += s.weight_ * s.speed_;
+  }
+  if (count == 0) return;
+  if (weight > 0) {
+    length /= weight;
+    speed /= weight;
+  } else {
+    length = plainLength / static_cast<float>(count);
+    speed = plainSpeed / static_cast<float>(count);
+  }
+  if (length > 0) sync->normalizedTime += static_cast<double>(dt) * speed / length;
+  for (auto& sp : states_)
+    if (sp->enabled_ && sp->layer_ == layer) sp->time_ = sync->normalizedTime * sp->Length();
+}
+
+// ---------------------------------------------------------------- ClipPlayer: pose
+
+void ClipPlayer::Sample() {
+  ComputeWeights();
+  for (Channel& c : channels_) {
+    c.sum = Vec4{0};
+    c.weight = 0;
+  }
+  for (auto& s : states_)
+    if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s);
+  ApplyChannels();
+}
+
+void ClipPlayer::ComputeWeights() {
+  for (auto& s : states_) s->effectiveWeight_ = 0;
+  float remaining = 1;
+  bool haveLayer = false;
+  int layer = 0;
+  // Layers from the highest down, each taking what the ones above left.
+  while (remaining > 0) {
+    bool found = false;
+    int next = 0;
+    for (auto& s : states_) {
+      if (!s->enabled_ || s->weight_ <= 0) continue;
+      if ((!haveLayer || s->layer_ < layer) && (!found || s->layer_ > next)) {
+        next = s->layer_;
+        found = true;
+      }
+    }
+    if (!found) break;
+    layer = next;
+    haveLayer = true;
+    float sum = 0;
+    for (auto& s : states_)
+      if (s->enabled_ && s->weight_ > 0 && s->layer_ == layer) sum += s->weight_;
+    const float scale = sum > 1 ? 1 / sum : 1;
+    for (auto& s : states_)
+      if (s->enabled_ && s->weight_ > 0 && s->layer_ == layer) s->effectiveWeight_ = s->weight_ * scale * remaining;
+    remaining *= 1 - std::min(sum, 1.0f);
+  }
+}
+
+void ClipPlayer::Accumulate(const ClipState& state) {
+  const float t = state.SampleTime();
+  const std::vector<Track>& tracks = state.clip_->Tracks();
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
+    Vec4 v = tracks[i].Sample(t);
+    if (c.kind == TrackKind::Rotation) {
+      // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
+      if (c.weight == 0) c.firstRotation = v;
+      else if (glm::dot(c.firstRotation, v) < 0) v = -v;
+    }
+    c.sum += v * state.effectiveWeight_;
+    c.weight += state.effectiveWeight_;
+  }
+}
+
+SceneObject* ClipPlayer::Target(Channel& c) {
+  if (SceneObject* o = c.target.Get()) return o;
+  Transform* t = GetTransform().Find(c.path);
+  c.target = t ? &t->Object() : nullptr;
+  return c.target.Get();
+}
+
+void ClipPlayer::ApplyChannels() {
+  for (Channel& c : channels_) {
+    if (c.weight <= 0) continue;
+    SceneObject* target = Target(c);
+    if (!target) continue;
+    // A clip set that covers less than full weight still shows a whole pose.
+    const Vec4 v = c.sum / c.weight;
+    Transform& tr = target->GetTransform();
+    switch (c.kind) {
+      case TrackKind::Position: tr.SetLocalPosition(Vec3{v}); break;
+      case TrackKind::Scale: tr.SetLocalScale(Vec3{v}); break;
+      case TrackKind::Rotation: {
+        Quat q(v.w, v.x, v.y, v.z);
+        const float len = glm::length(q);
+        if (len > 0) tr.SetLocalRotation(q / len);
+        break;
+      }
+      case TrackKind::Property:
+        for (const auto& comp : target->Components())
+          if (!comp->Removed())
+            if (auto* animatable = dynamic_cast<Animatable*>(comp.get())) animatable->SetAnimatedValue(c.property, v.x);
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- ClipPlayer: hooks
+
+void ClipPlayer::OnCreate() {
+  if (clip && !State(clip->Name())) AddClip(clip);
+}
+
+void ClipPlayer::OnEnable() { Engine::Current().Service<AnimationService>().Add(*this); }
+
+void ClipPlayer::OnStart() {
+  if (playAutomatically && clip) Play();
+}
+
+void ClipPlayer::OnDisable() {
+  if (auto* service = Engine::Current().FindService<AnimationService>()) service->Remove(*this);
+}
+
+void ClipPlayer::Describe(Inspector& inspector) const {
+  std::vector<std::string> clips, playing;
+  for (const auto& s : states_) {
+    clips.push_back(s->name_);
+    if (s->enabled_) playing.push_back(s->name_);
+  }
+  inspector.Field("clip", clip ? clip->Name() : std::string());
+  inspector.Field("clips", clips);
+  inspector.Field("playing", playing);
+}
+
+}  // namespace ff

@@ -1,0 +1,285 @@
+#include "platform/animation/clip_player.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/animation/animatable.h"
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+
+namespace ff {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+// Records every animated value it receives.
+class Fader : public Component, public Animatable {
+ public:
+  void SetAnimatedValue(std::string_view property, float value) override {
+    if (property == "opacity") opacity = value;
+    ++calls;
+  }
+  float opacity = -1;
+  int calls = 0;
+};
+
+// An object with a child "Arm/Hand", and clips that move the hand along x.
+class ClipPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = &SceneObject::Create("Zombie");
+    SceneObject& arm = SceneObject::Create("Arm", root);
+    hand = &SceneObject::Create("Hand", &arm);
+    player = &root->Add<ClipPlayer>();
+  }
+  // A clip of `length` seconds moving the hand's x from `from` to `to`.
+  static ClipRef Move(std::string name, float length, float from, float to, WrapMode mode = WrapMode::Once) {
+    auto c = std::make_shared<Clip>(std::move(name), length, mode);
+    c->AddPosition("Arm/Hand", {{0, Vec3{from, 0, 0}}, {length, Vec3{to, 0, 0}}});
+    return c;
+  }
+  float HandX() const { return hand->GetTransform().LocalPosition().x; }
+
+  Engine engine;
+  SceneObject* root = nullptr;
+  SceneObject* hand = nullptr;
+  ClipPlayer* player = nullptr;
+};
+
+TEST_F(ClipPlayerTest, OnceClipReportsTimeStopsAtItsEndAndStartsOverWhenPlayedAgain) {
+  ClipState& attack = player->AddClip(Move("attack1", 1.0f, 0, 10));
+  EXPECT_FLOAT_EQ(attack.Length(), 1.0f);
+  EXPECT_EQ(attack.GetWrapMode(), WrapMode::Once);
+  ASSERT_TRUE(player->Play("attack1"));
+  engine.Frames(30, kDt);
+  EXPECT_TRUE(player->IsPlaying("attack1"));
+  EXPECT_NEAR(attack.Time(), 0.5f, 1e-4);
+  EXPECT_NEAR(attack.NormalizedTime(), 0.5f, 1e-4);
+  EXPECT_NEAR(HandX(), 5.0f, 1e-3);
+
+  engine.Frames(30, kDt);  // reaches the end: the last frame shows, then it stops and rewinds
+  EXPECT_FALSE(player->IsPlaying("attack1"));
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_FLOAT_EQ(attack.Time(), 0.0f);
+  EXPECT_NEAR(HandX(), 10.0f, 1e-3);
+
+  engine.Frames(10, kDt);  // a stopped clip leaves the pose alone
+  EXPECT_NEAR(HandX(), 10.0f, 1e-3);
+
+  ASSERT_TRUE(player->Play("attack1"));
+  EXPECT_TRUE(player->IsPlaying("attack1"));
+  EXPECT_FLOAT_EQ(attack.Time(), 0.0f);
+  engine.Frames(6, kDt);
+  EXPECT_NEAR(attack.Time(), 0.1f, 1e-4);
+  EXPECT_NEAR(HandX(), 1.0f, 1e-3);
+}
+
+TEST_F(ClipPlayerTest, PlayOnAPlayingClipGoesOnWithoutRewinding) {
+  ClipState& walk = player->AddClip(Move("walk", 2.0f, 0, 1, WrapMode::Loop));
+  player->Play("walk");
+  engine.Frames(30, kDt);
+  player->Play("walk");
+  EXPECT_NEAR(walk.Time(), 0.5f, 1e-4);
+}
+
+TEST_F(ClipPlayerTest, CrossFadeShiftsWeightOverItsFadeTimeAndStopsTheOther) {
+  ClipState& walk = player->AddClip(Move("walk", 1.0f, 0, 0, WrapMode::Loop));  // hand at 0
+  ClipState& run = player->AddClip(Move("run", 1.0f, 8, 8, WrapMode::Loop));    // hand at 8
+  player->Play("walk");
+  engine.Frames(5, kDt);
+  EXPECT_NEAR(HandX(), 0.0f, 1e-4);
+
+  ASSERT_TRUE(player->CrossFade("run", 0.5f));
+  EXPECT_TRUE(player->IsPlaying("run"));
+  engine.Frames(15, kDt);  // half the fade
+  EXPECT_NEAR(run.Weight(), 0.5f, 1e-3);
+  EXPECT_NEAR(walk.Weight(), 0.5f, 1e-3);
+  EXPECT_NEAR(HandX(), 4.0f, 1e-2);
+  EXPECT_TRUE(player->IsPlaying("walk"));
+
+  engine.Frames(15, kDt);  // the whole fade
+  EXPECT_NEAR(run.Weight(), 1.0f, 1e-4);
+  EXPECT_FALSE(player->IsPlaying("walk"));
+  EXPECT_NEAR(HandX(), 8.0f, 1e-3);
+
+  // Asking again for the clip that is already in changes nothing (a walker does so every frame).
+  player->CrossFade("run", 1.0f);
+  engine.Frames(1, kDt);
+  EXPECT_NEAR(run.Weight(), 1.0f, 1e-4);
+}
+
+struct WrapCase {
+  WrapMode mode;
+  bool playingAfter;  // after 1.5 lengths
+  float handX;        // hand position then
+  float time;         // state time then
+};
+
+class ClipWrapTest : public ClipPlayerTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(ClipWrapTest, WrapModeDecidesWhatHappensAfterTheEnd) {
+  const WrapCase& c = GetParam();
+  ClipState& s = player->AddClip(Move("swing", 1.0f, 0, 10));
+  s.SetWrapMode(c.mode);
+  player->Play("swing");
+  engine.Frames(90, kDt);
+  EXPECT_EQ(player->IsPlaying("swing"), c.playingAfter);
+  EXPECT_NEAR(HandX(), c.handX, 1e-2);
+  EXPECT_NEAR(s.Time(), c.time, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClipWrapTest,
+                         ::testing::Values(WrapCase{WrapMode::Once, false, 10.0f, 0.0f},
+                                           WrapCase{WrapMode::Loop, true, 5.0f, 1.5f},
+                                           WrapCase{WrapMode::ClampForever, true, 10.0f, 1.5f}));
+
+TEST_F(ClipPlayerTest, PlayStopsTheOthersOfItsLayerOnlyUnlessToldToStopAll) {
+  player->AddClip(Move("a", 1, 0, 0, WrapMode::Loop));
+  player->AddClip(Move("b", 1, 0, 0, WrapMode::Loop));
+  player->AddClip(Move("upper", 1, 0, 0, WrapMode::Loop)).SetLayer(1);
+  player->Play("a");
+  player->Play("upper");
+  EXPECT_TRUE(player->IsPlaying("a"));
+  player->Play("b");
+  EXPECT_FALSE(player->IsPlaying("a"));
+  EXPECT_TRUE(player->IsPlaying("upper"));
+  player->Play("a", PlayMode::StopAll);
+  EXPECT_FALSE(player->IsPlaying("b"));
+  EXPECT_FALSE(player->IsPlaying("upper"));
+  EXPECT_TRUE(player->IsPlaying("a"));
+  EXPECT_FALSE(player->Play("missing"));
+  EXPECT_TRUE(Log::Book().Contains("ClipPlayer on 'Zombie': Play of 'missing': no such clip"));
+}
+
+TEST_F(ClipPlayerTest, BlendMovesWeightOverTimeOrAtOnceAndHigherLayersTakeWeightFirst) {
+  ClipState& idle = player->AddClip(Move("idle", 1, 0, 0, WrapMode::Loop));
+  ClipState& jump = player->AddClip(Move("jump", 1, 6, 6, WrapMode::Loop));
+  jump.SetLayer(1);
+  player->Blend("idle", 1, 0);
+  EXPECT_FLOAT_EQ(idle.Weight(), 1.0f);
+  player->Blend("jump", 1, 1.0f);
+  engine.Frames(15, kDt);  // jump at weight 0.25 on the upper layer
+  EXPECT_NEAR(jump.Weight(), 0.25f, 1e-3);
+  EXPECT_NEAR(HandX(), 0.25f * 6, 1e-2);
+  player->Blend("jump", 1, 0);
+  engine.Frames(1, kDt);
+  EXPECT_NEAR(HandX(), 6.0f, 1e-3);  // the upper layer at full weight hides the lower one
+  EXPECT_TRUE(player->IsPlaying("idle"));
+  player->Blend("jump", 0, 0);  // a blend to 0 leaves the clip enabled
+  engine.Frames(1, kDt);
+  EXPECT_TRUE(player->IsPlaying("jump"));
+  EXPECT_NEAR(HandX(), 0.0f, 1e-3);
+}
+
+TEST_F(ClipPlayerTest, SyncedLayerRunsItsClipsAtOneNormalizedTime) {
+  ClipState& slow = player->AddClip(Move("runforward", 2.0f, 0, 0, WrapMode::Loop));
+  ClipState& fast = player->AddClip(Move("strafeleft", 1.0f, 0, 0, WrapMode::Loop));
+  slow.SetLayer(1);
+  fast.SetLayer(1);
+  player->SyncLayer(1);
+  player->Blend("runforward", 0.5f, 0);
+  player->Blend("strafeleft", 0.5f, 0);
+  engine.Frames(30, kDt);  // mean length 1.5 s: 0.5 s is a third of a cycle
+  EXPECT_NEAR(slow.NormalizedTime(), 1.0f / 3, 1e-3);
+  EXPECT_NEAR(fast.NormalizedTime(), 1.0f / 3, 1e-3);
+}
+
+TEST_F(ClipPlayerTest, TimeStandsStillAtTimeScaleZeroAndSpeedScalesIt) {
+  ClipState& s = player->AddClip(Move("reload", 3.0f, 0, 3));
+  s.SetSpeed(1.5f);
+  player->Play("reload");
+  engine.Frames(60, kDt);
+  EXPECT_NEAR(s.Time(), 1.5f, 1e-3);
+  Clock::SetTimeScale(0);
+  engine.Frames(60, kDt);
+  EXPECT_NEAR(s.Time(), 1.5f, 1e-3);
+  EXPECT_TRUE(player->IsPlaying("reload"));
+  Clock::SetTimeScale(1);
+  engine.Frames(60, kDt);
+  EXPECT_FALSE(player->IsPlaying("reload"));
+}
+
+TEST_F(ClipPlayerTest, ClipPlayedDuringTheFrameCountsOnlyLaterTime) {
+  // A component that starts the clip in its own frame hook: the clip starts at that moment.
+  struct Starter : Component {
+    ClipPlayer* player = nullptr;
+    void OnFrame() override {
+      if (!player->IsPlaying("attack1")) player->Play("attack1");
+    }
+  };
+  ClipState& s = player->AddClip(Move("attack1", 0.5f, 0, 1));
+  root->Add<Starter>().player = player;
+  engine.Frames(1, kDt);
+  EXPECT_TRUE(player->IsPlaying("attack1"));
+  EXPECT_FLOAT_EQ(s.Time(), 0.0f);
+  engine.Frames(30, kDt);  // ends on the 30th, restarts on the next frame
+  EXPECT_FALSE(player->IsPlaying("attack1"));
+  engine.Frames(1, kDt);
+  EXPECT_TRUE(player->IsPlaying("attack1"));
+  EXPECT_FLOAT_EQ(s.Time(), 0.0f);
+}
+
+TEST_F(ClipPlayerTest, PropertyTracksReachTheAnimatableComponentsOfTheirObject) {
+  Fader& fader = root->Add<Fader>();
+  player->AddClip(MakePropertyClip("hidepanel", "opacity", 1, 0, 0.5f));
+  player->Play("hidepanel");
+  engine.Frames(15, kDt);
+  EXPECT_NEAR(fader.opacity, 0.5f, 1e-3);
+  engine.Frames(15, kDt);
+  EXPECT_NEAR(fader.opacity, 0.0f, 1e-4);
+  const int calls = fader.calls;
+  engine.Frames(5, kDt);
+  EXPECT_EQ(fader.calls, calls);  // nothing more once the clip has stopped
+}
+
+TEST_F(ClipPlayerTest, DefaultClipPlaysAutomaticallyAndRemovedTargetsAreSkipped) {
+  SceneObject& other = SceneObject::Create("Walker");
+  SceneObject& hand2 = SceneObject::Create("Hand", &SceneObject::Create("Arm", &other));
+  ClipPlayer& p = other.Add<ClipPlayer>();
+  p.clip = Move("walk", 1, 0, 2, WrapMode::Loop);
+  engine.Frames(31, kDt);
+  EXPECT_TRUE(p.IsPlaying("walk"));
+  EXPECT_NEAR(hand2.GetTransform().LocalPosition().x, 1.0f, 1e-2);
+  Remove(hand2);
+  engine.Frames(3, kDt);
+  EXPECT_TRUE(p.IsPlaying("walk"));
+}
+
+TEST_F(ClipPlayerTest, AnimatorParametersPickTheClip) {
+  player->AddClip(Move("idle", 1, 0, 0, WrapMode::Loop));
+  player->AddClip(Move("LeftMove", 1, -3, -3, WrapMode::ClampForever));
+  Animator& animator = root->Add<Animator>();
+  animator.defaultClip = "idle";
+  animator.fadeTime = 0;
+  animator.AddRule("LeftMoveCorner", "LeftMove");
+  engine.Frames(2, kDt);
+  EXPECT_EQ(animator.CurrentClip(), "idle");
+  EXPECT_TRUE(player->IsPlaying("idle"));
+  animator.SetBool("LeftMoveCorner", true);
+  EXPECT_TRUE(animator.GetBool("LeftMoveCorner"));
+  engine.Frames(1, kDt);
+  EXPECT_EQ(animator.CurrentClip(), "LeftMove");
+  EXPECT_FALSE(player->IsPlaying("idle"));
+  EXPECT_NEAR(HandX(), -3.0f, 1e-4);
+  animator.SetBool("LeftMoveCorner", false);
+  engine.Frames(1, kDt);
+  EXPECT_EQ(animator.CurrentClip(), "idle");
+  EXPECT_NEAR(HandX(), 0.0f, 1e-4);
+  animator.SetBool("Nope", true);
+  EXPECT_FALSE(animator.HasParameter("Nope"));
+  EXPECT_TRUE(Log::Book().Contains("Animator on 'Zombie': parameter 'Nope' does not exist"));
+}
+
+TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
+  Clip clip("turn");
+  clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});
+  clip.AddScale("Body", {{1, Vec3{1}}, {3, Vec3{3}}});
+  EXPECT_FLOAT_EQ(clip.Length(), 3.0f);
+  const Vec4 q = clip.Tracks()[0].Sample(1);
+  EXPECT_NEAR(math::Angle(Quat(q.w, q.x, q.y, q.z), math::kIdentity), 45.0f, 1e-2);
+  EXPECT_NEAR(clip.Tracks()[1].Sample(0).x, 1.0f, 1e-6);
+  EXPECT_NEAR(clip.Tracks()[1].Sample(2).x, 2.0f, 1e-6);
+  EXPECT_NEAR(clip.Tracks()[1].Sample(9).x, 3.0f, 1e-6);
+}
+
+}  // namespace
+}  // namespace ff
