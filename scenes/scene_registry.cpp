@@ -1,6 +1,7 @@
 #include "scenes/scene_registry.h"
 
 #include "platform/core/engine.h"
+#include "scenes/splash_scene.h"
 #include "scenes/test_scene.h"
 
 namespace ff {
@@ -8,7 +9,10 @@ namespace {
 std::string gStartScene;
 }
 
-void RegisterAllScenes() { Scenes::Register("TestScene", BuildTestScene); }
+void RegisterAllScenes() {
+  Scenes::Register("TestScene", BuildTestScene);
+  Scenes::Register("SplashScene", BuildSplashScene);
+}
 
 std::string DefaultStartScene() { return "TestScene"; }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The server's SQLite store: one connection, used under one lock, every statement prepared with
+// bound parameters. Tables belong to the modules that create them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ffserver {
+
+using DbValue = std::variant<std::nullptr_t, int64_t, std::string>;
+using DbRow = std::vector<DbValue>;
+
+class Database {
+ public:
+  // Opens (creates) the file in WAL mode; throws std::runtime_error when it can't.
+  explicit Database(const std::string& path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Runs fixed SQL without parameters (schema statements).
+  void Exec(const std::string& sql);
+  // Runs one statement with bound parameters; returns its rows.
+  std::vector<DbRow> Query(const std::string& sql, const std::vector<DbValue>& params = {});
+  int64_t LastInsertId();
+  // Runs fn inside one transaction under the lock: all of it is stored or none.
+  void Transaction(const std::function<void()>& fn);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::recursive_mutex mutex_;
+};
+
+}  // namespace ffserver

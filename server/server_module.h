@@ -1,0 +1,29 @@
+#pragma once
+// A part of the bundled server (the survey collector; later the accounts behind "Login.php" and
+// "RegisterUser.php", the leaderboard): it makes its own tables and mounts its own routes.
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+
+#include "server/database.h"
+#include "server/server_settings.h"
+
+namespace ffserver {
+
+struct ServerContext {
+  Database& db;
+  const ServerSettings& settings;
+  std::function<void(const std::string&)> log;  // one line for the operator
+};
+
+class ServerModule {
+ public:
+  virtual ~ServerModule() = default;
+  virtual void Mount(httplib::Server& server) = 0;
+};
+
+// True when the request carries the admin token; otherwise answers 401 and returns false.
+bool RequireAdmin(const ServerContext& context, const httplib::Request& request, httplib::Response& response);
+
+}  // namespace ffserver

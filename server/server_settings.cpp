@@ -1,0 +1,113 @@
+#include "server/server_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace ffserver {
+namespace {
+constexpr size_t kMinTokenLength = 16;
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/fivefactor/server";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/fivefactor/server";
+  return "./fivefactor-server-data";
+}
+
+std::string RandomToken() {
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  unsigned char bytes[32];
+  if (!random.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+    throw std::runtime_error("can't read /dev/urandom to make an admin token");
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 0xF]);
+  }
+  return out;
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  return s.substr(i);
+}
+
+// Reads the token file, or makes it (owner-only, created exclusively) when it is missing.
+std::string TokenFromFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    std::string token = RandomToken();
+    std::string line = token + "\n";
+    bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    close(fd);
+    if (!ok) throw std::runtime_error("can't write the admin token file '" + path + "'");
+    return token;
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string token = Trim(text.str());
+  if (!in || token.size() < kMinTokenLength)
+    throw std::runtime_error("the admin token file '" + path + "' is unreadable or shorter than 16 characters");
+  return token;
+}
+}  // namespace
+
+void PrepareServerSettings(ServerSettings& s) {
+  if (s.dataDir.empty()) s.dataDir = DefaultDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(s.dataDir, ec);
+  if (ec) throw std::runtime_error("can't make the data directory '" + s.dataDir + "': " + ec.message());
+  const bool explicitFile = !s.settingsFile.empty();
+  std::string file = explicitFile ? s.settingsFile : s.dataDir + "/server-settings.json";
+  std::ifstream in(file);
+  if (in) {
+    nlohmann::json j;
+    try {
+      in >> j;
+    } catch (const nlohmann::json::exception& e) {
+      throw std::runtime_error("the settings file '" + file + "' is not valid JSON: " + e.what());
+    }
+    if (j.contains("adminToken")) {
+      if (!j["adminToken"].is_string() || j["adminToken"].get<std::string>().size() < kMinTokenLength)
+        throw std::runtime_error("\"adminToken\" in '" + file + "' must be text of 16 characters or more");
+      s.adminToken = j["adminToken"].get<std::string>();
+    }
+  } else if (explicitFile) {
+    throw std::runtime_error("can't read the settings file '" + file + "'");
+  }
+  if (s.adminToken.empty()) {
+    s.adminTokenFile = s.dataDir + "/admin-token";
+    s.adminToken = TokenFromFile(s.adminTokenFile);
+  }
+}
+
+bool ConstantTimeEquals(std::string_view a, std::string_view b) {
+  // Every byte of the longer text is looked at, whatever the texts hold.
+  const size_t n = std::max(a.size(), b.size());
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    diff |= static_cast<unsigned char>(x ^ y);
+  }
+  return diff == 0;
+}
+
+std::string BearerToken(std::string_view authorization) {
+  constexpr std::string_view kPrefix = "Bearer ";
+  if (authorization.size() <= kPrefix.size() || authorization.substr(0, kPrefix.size()) != kPrefix) return {};
+  return std::string(authorization.substr(kPrefix.size()));
+}
+
+}  // namespace ffserver

@@ -1,0 +1,25 @@
+#pragma once
+// The survey collector:
+//   POST /forms/d/e/<form id>/formResponse   stores the response as received, answers 200
+//   GET  /forms/d/e/<form id>/responses.csv   the export (admin token)
+//   GET  /forms/d/e/<form id>/responses.json  every response with its raw body (admin token)
+#include "server/server_module.h"
+#include "server/survey_store.h"
+
+namespace ffserver {
+
+class SurveyCollector : public ServerModule {
+ public:
+  explicit SurveyCollector(ServerContext context);
+  void Mount(httplib::Server& server) override;
+
+ private:
+  void Receive(const httplib::Request& request, httplib::Response& response);
+  ServerContext context_;
+  SurveyStore store_;
+};
+
+// Now, as the store writes it.
+std::string UtcTimestamp();
+
+}  // namespace ffserver
