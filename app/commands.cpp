@@ -2,6 +2,11 @@
 
 namespace ff {
 
-void RegisterAllCommands(Driver& driver) { RegisterCoreCommands(driver); }
+void RegisterInputCommands(Driver& driver);
+
+void RegisterAllCommands(Driver& driver) {
+  RegisterCoreCommands(driver);
+  RegisterInputCommands(driver);
+}
 
 }  // namespace ff
