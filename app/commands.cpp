@@ -1,4 +1,5 @@
 #include "app/driver.h"
+#include "app/driver_ui_commands.h"
 
 namespace ff {
 
@@ -7,6 +8,7 @@ void RegisterInputCommands(Driver& driver);
 void RegisterAllCommands(Driver& driver) {
   RegisterCoreCommands(driver);
   RegisterInputCommands(driver);
+  RegisterUiCommands(driver);
 }
 
 }  // namespace ff

@@ -1,0 +1,91 @@
+#pragma once
+// The interface service: the screen size the canvases are laid out for, the actions a player
+// takes on widgets (each checked first: only a widget a player could reach takes it), pointer
+// input turned into those actions by hit testing, and the queue through which the frontend hands
+// its events over; the interface phase of the frame delivers the queue.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/service.h"
+#include "platform/math/math.h"
+
+namespace ff {
+
+class Button;
+class DropDown;
+class InputField;
+class Joystick;
+class SceneObject;
+class Slider;
+class Toggle;
+
+class UiService : public EngineService {
+ public:
+  static UiService& Current();  // of the current engine, made on first use
+
+  Vec2 ScreenSize() const { return screen_; }
+  void SetScreenSize(Vec2 pixels);  // sizes below 1 pixel are taken as 1
+
+  // --- actions of a player. Each returns "" when it was taken, otherwise why not; a refused
+  // action changes nothing.
+  std::string Click(Button& button);
+  std::string Type(InputField& field, const std::string& text);  // the edit ends with it
+  std::string Choose(DropDown& dropDown, int index);
+  std::string SetToggle(Toggle& toggle, bool on);
+  std::string Slide(Slider& slider, float value);
+  std::string HoldJoystick(Joystick& joystick, Vec2 offset);
+  // A drag of an object that carries drag receivers, by screen pixels; pointer tells drags apart.
+  std::string BeginDrag(SceneObject& target, Vec2 screenPoint, int pointer = 0);
+  void DragTo(Vec2 screenPoint, int pointer = 0);
+  void EndDrag(Vec2 screenPoint, int pointer = 0);
+  bool DragActive(int pointer = 0) const { return drags_.count(pointer) != 0; }
+
+  // --- pointer input (screen pixels of the current screen size): press, move and release are
+  // hit-tested against the widgets and become clicks, slides, toggles and drags.
+  void PointerDown(Vec2 screenPoint, int pointer = 0);
+  void PointerMove(Vec2 screenPoint, int pointer = 0);
+  void PointerUp(Vec2 screenPoint, int pointer = 0);
+
+  // --- hit testing and drawing order
+  // Objects under canvases in drawing order: canvases by sorting order, each depth-first.
+  std::vector<SceneObject*> DrawOrder() const;
+  // The topmost object under the point that carries a widget a player could reach.
+  SceneObject* HitTest(Vec2 screenPoint) const;
+  InputField* Focused() const;  // the input field that takes typed text
+
+  // --- the frontend's queue: each action runs in the next interface phase.
+  void Queue(std::function<void(UiService&)> action) { queue_.push_back(std::move(action)); }
+
+  void Interface() override;
+  void SceneLoaded() override;
+
+ private:
+  struct Drag {
+    Ref<SceneObject> target;
+    Vec2 press{0, 0};  // canvas units
+    Vec2 last{0, 0};
+  };
+  struct Press {
+    Ref<SceneObject> target;
+    bool slider = false;
+  };
+  Vec2 ToCanvas(const SceneObject& o, Vec2 screenPoint) const;
+  void SlideAt(Slider& slider, Vec2 screenPoint);
+
+  Vec2 screen_{1280, 720};
+  std::map<int, Drag> drags_;
+  std::map<int, Press> presses_;
+  Ref<InputField> focused_;
+  std::vector<std::function<void(UiService&)>> queue_;
+};
+
+// The screen size in pixels (the window's, or the headless default of 1280 x 720).
+namespace Screen {
+int Width();
+int Height();
+}  // namespace Screen
+
+}  // namespace ff
