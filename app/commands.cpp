@@ -1,5 +1,6 @@
 #include "app/driver.h"
 #include "app/driver_ui_commands.h"
+#include "app/driver_render_commands.h"
 
 namespace ff {
 
@@ -9,6 +10,7 @@ void RegisterAllCommands(Driver& driver) {
   RegisterCoreCommands(driver);
   RegisterInputCommands(driver);
   RegisterUiCommands(driver);
+  RegisterRenderCommands(driver);
 }
 
 }  // namespace ff

@@ -20,6 +20,21 @@ void OnSignal(int) { gInterrupted = true; }
 constexpr double kFrame = 1.0 / 60.0;
 }  // namespace
 
+bool Interrupted() { return gInterrupted; }
+
+int RunDriven(const Options& options, const std::function<void()>& step) {
+  step();  // the first scene is loaded at the end of the first frame
+  Driver driver(step);
+  RegisterAllCommands(driver);
+  if (options.drive == "-") return driver.Run(std::cin, std::cout);
+  std::ifstream in(options.drive);
+  if (!in) {
+    std::cerr << "fivefactor: can't read driver commands from '" << options.drive << "'\n";
+    return 2;
+  }
+  return driver.Run(in, std::cout);
+}
+
 int RunGame(const Options& options) {
   Engine engine;
   const bool driven = !options.drive.empty();
@@ -38,23 +53,17 @@ int RunGame(const Options& options) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // Automation stays headless unless the window is asked for.
+  if (options.window || (!options.headless && !driven)) {
+    int windowed = RunWindowed(engine, options);
+    engine.RequestQuit();
+    return windowed;
+  }
   auto step = [&engine] { engine.Frame(kFrame); };
   int code = 0;
 
   if (driven) {
-    step();  // the first scene is loaded at the end of the first frame
-    Driver driver(step);
-    RegisterAllCommands(driver);
-    if (options.drive == "-") {
-      code = driver.Run(std::cin, std::cout);
-    } else {
-      std::ifstream in(options.drive);
-      if (!in) {
-        std::cerr << "fivefactor: can't read driver commands from '" << options.drive << "'\n";
-        return 2;
-      }
-      code = driver.Run(in, std::cout);
-    }
+    code = RunDriven(options, step);
   } else if (options.frames) {
     for (int64_t i = 0; i < *options.frames && !engine.QuitRequested() && !gInterrupted; ++i) step();
   } else {

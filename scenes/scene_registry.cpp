@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "scenes/splash_scene.h"
+#include "scenes/render_test_scene.h"
 #include "scenes/test_scene.h"
 
 namespace ff {
@@ -12,6 +13,7 @@ std::string gStartScene;
 void RegisterAllScenes() {
   Scenes::Register("TestScene", BuildTestScene);
   Scenes::Register("SplashScene", BuildSplashScene);
+  Scenes::Register("RenderTestScene", BuildRenderTestScene);
 }
 
 std::string DefaultStartScene() { return "TestScene"; }

@@ -7,7 +7,8 @@
 
 namespace ff {
 
-// Textures made in code; each is a greyscale-and-tint pattern multiplied with the colour.
+// Textures made in code, each a coloured pattern multiplied with the colour (white shows it as it
+// is); they repeat once per texture-coordinate unit, which primitives lay out in metres.
 enum class TextureKind { None, Checker, Brick, Grass, Asphalt, Noise, Wood, Metal, Skin };
 const char* TextureKindName(TextureKind kind);
 

@@ -1,0 +1,316 @@
+#include "platform/render/display.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_world.h"
+
+namespace ff {
+namespace {
+
+std::string KeyName(SDL_Keycode sym) {
+  std::string name = SDL_GetKeyName(sym);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+int ButtonIndex(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return sdlButton;
+  }
+}
+
+}  // namespace
+
+bool WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+    error = "no image to save";
+    return false;
+  }
+  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    error = "can't write '" + file + "'";
+    return false;
+  }
+  return true;
+}
+
+struct Display::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool imgui = false;
+  bool frameOpen = false;   // an ImGui frame was begun and not yet rendered
+  bool drawDataValid = false;
+  bool overlay = false;     // F3: frame statistics
+  std::unique_ptr<GlRenderer> renderer;  // lives while the GL context does
+  RenderStats noStats;
+  std::vector<std::function<void(const WindowEvent&)>> listeners;
+  std::vector<InterfaceDrawer> drawers;
+  double renderSeconds = 0;
+  double frameSeconds = 0;
+  std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    if (imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+      ImGui::DestroyContext();
+      imgui = false;
+    }
+    renderer.reset();  // its GL objects go while the context still exists
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (context || window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context = nullptr;
+    window = nullptr;
+  }
+
+  Vec2 Size() const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+
+  void Emit(const WindowEvent& e) {
+    for (auto& l : listeners) l(e);
+  }
+
+  void Handle(const SDL_Event& ev) {
+    if (imgui) ImGui_ImplSDL2_ProcessEvent(&ev);
+    WindowEvent e;
+    const ImGuiIO* io = imgui ? &ImGui::GetIO() : nullptr;
+    e.interfaceWantsMouse = io && io->WantCaptureMouse;
+    e.interfaceWantsKeyboard = io && io->WantCaptureKeyboard;
+    const Vec2 size = Size();
+    switch (ev.type) {
+      case SDL_QUIT:
+        Application::Quit();
+        return;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
+        return;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_F11) {
+          if (ev.type == SDL_KEYDOWN && !ev.key.repeat) SetFullscreen(!Fullscreen());
+          return;
+        }
+        if (ev.key.keysym.sym == SDLK_F3) {
+          if (ev.type == SDL_KEYDOWN && !ev.key.repeat) overlay = !overlay;
+          return;
+        }
+        e.kind = ev.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
+        e.key = KeyName(ev.key.keysym.sym);
+        e.repeat = ev.key.repeat != 0;
+        break;
+      case SDL_TEXTINPUT:
+        e.kind = WindowEvent::Kind::Text;
+        e.key = ev.text.text;
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return;  // touches come as touches
+        e.kind = WindowEvent::Kind::MouseMove;
+        e.position = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
+        e.delta = {static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)};
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID) return;
+        e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::MouseDown : WindowEvent::Kind::MouseUp;
+        e.button = ButtonIndex(ev.button.button);
+        e.position = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+        break;
+      case SDL_MOUSEWHEEL:
+        e.kind = WindowEvent::Kind::Wheel;
+        e.delta = {static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)};
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        e.kind = ev.type == SDL_FINGERDOWN   ? WindowEvent::Kind::TouchDown
+                 : ev.type == SDL_FINGERUP ? WindowEvent::Kind::TouchUp
+                                           : WindowEvent::Kind::TouchMove;
+        e.finger = static_cast<int64_t>(ev.tfinger.fingerId);
+        e.position = {ev.tfinger.x * size.x, ev.tfinger.y * size.y};
+        e.delta = {ev.tfinger.dx * size.x, ev.tfinger.dy * size.y};
+        break;
+      default:
+        return;
+    }
+    Emit(e);
+  }
+
+  bool Fullscreen() const {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  void SetFullscreen(bool on) {
+    if (window) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
+  void OpenInterfaceFrame() {
+    if (!imgui || frameOpen) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    frameOpen = true;
+    drawDataValid = false;
+    const Vec2 size = Size();
+    for (auto& d : drawers) d(size);
+    if (overlay) DrawOverlay();
+  }
+
+  void DrawOverlay() {
+    const RenderStats& s = renderer->Stats();
+    ImGui::SetNextWindowPos({8, 8});
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("##frame", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    ImGui::Text("%.0f fps  frame %.2f ms  render %.2f ms", frameSeconds > 0 ? 1 / frameSeconds : 0,
+                frameSeconds * 1000, renderSeconds * 1000);
+    ImGui::Text("%d draws  %lld triangles  %d particles  %d culled", s.drawCalls,
+                static_cast<long long>(s.triangles), s.particles, s.culled);
+    ImGui::Text("%zu objects", Engine::Current().ObjectCount());
+    ImGui::End();
+  }
+
+  void DrawFrame() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    renderer->Draw(Engine::Current().Service<RenderWorld>(), w, h);
+    if (imgui && drawDataValid) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  void Render() {
+    if (!window) return;
+    auto start = std::chrono::steady_clock::now();
+    OpenInterfaceFrame();
+    if (imgui) {
+      ImGui::Render();
+      frameOpen = false;
+      drawDataValid = true;
+    }
+    DrawFrame();
+    SDL_GL_SwapWindow(window);
+    auto end = std::chrono::steady_clock::now();
+    renderSeconds = std::chrono::duration<double>(end - start).count();
+    frameSeconds = std::chrono::duration<double>(end - lastFrame).count();
+    lastFrame = end;
+  }
+};
+
+Display::Display() : impl_(std::make_unique<Impl>()) {}
+Display::~Display() = default;
+
+bool Display::Open(const DisplayOptions& o, std::string& error) {
+  if (impl_->window) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                   o.height, flags);
+  if (!impl_->window) {
+    error = std::string("can't open a window: ") + SDL_GetError();
+    impl_->Close();
+    return false;
+  }
+  impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    impl_->Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  SDL_GL_SetSwapInterval(0);  // the frame loop paces itself to the target frame rate
+  glewExperimental = GL_TRUE;
+  GLenum glew = glewInit();
+  // GLEW may complain about the display type yet have every entry point loaded.
+  if (glew != GLEW_OK && !glGenVertexArrays) {
+    error = std::string("GLEW failed: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+    impl_->Close();
+    return false;
+  }
+  glGetError();  // glewInit leaves an error behind on core profiles
+  impl_->renderer = std::make_unique<GlRenderer>();
+  if (!impl_->renderer->Init(error)) {
+    impl_->Close();
+    return false;
+  }
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's working directory
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->context);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  impl_->imgui = true;
+  Log::Info(std::string("Window ") + std::to_string(o.width) + "x" + std::to_string(o.height) + ", OpenGL " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+bool Display::IsOpen() const { return impl_->window != nullptr; }
+void Display::Close() { impl_->Close(); }
+Vec2 Display::Size() const { return impl_->Size(); }
+bool Display::Fullscreen() const { return impl_->Fullscreen(); }
+void Display::SetFullscreen(bool on) { impl_->SetFullscreen(on); }
+void Display::SetMouseCaptured(bool on) {
+  if (impl_->window) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+void Display::AddListener(std::function<void(const WindowEvent&)> l) { impl_->listeners.push_back(std::move(l)); }
+void Display::AddInterfaceDrawer(InterfaceDrawer d) { impl_->drawers.push_back(std::move(d)); }
+const RenderStats& Display::Stats() const { return impl_->renderer ? impl_->renderer->Stats() : impl_->noStats; }
+double Display::LastRenderSeconds() const { return impl_->renderSeconds; }
+
+bool Display::SaveScreenshot(const std::string& file, std::string& error) {
+  if (!impl_->window) {
+    error = "there is no window to take a screenshot of (run with --window)";
+    return false;
+  }
+  impl_->DrawFrame();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows start at the bottom; PNG rows at the top. The window has no transparency.
+  std::vector<uint8_t> flipped(pixels.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  return WritePng(file, w, h, flipped, error);
+}
+
+void Display::BeginFrame() {
+  if (!impl_->window) return;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) impl_->Handle(ev);
+}
+
+void Display::Interface() { impl_->OpenInterfaceFrame(); }
+void Display::Render() { impl_->Render(); }
+
+}  // namespace ff

@@ -1,0 +1,80 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context, the renderer and Dear ImGui.
+// As an engine service it reads the window's events at the start of each frame, opens the
+// interface frame in the interface phase and draws the world and the interface in the render
+// phase. Events it does not keep for itself (closing, F11) go to the listeners as plain
+// WindowEvents, so input handling needs no SDL type.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/service.h"
+#include "platform/math/math.h"
+#include "platform/render/gl_renderer.h"
+
+namespace ff {
+
+struct DisplayOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string title = "fivefactor";
+};
+
+struct WindowEvent {
+  enum class Kind { KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, TouchDown, TouchMove, TouchUp };
+  Kind kind = Kind::MouseMove;
+  std::string key;       // key name in lower case ("escape", "m", "left shift"); typed text for Text
+  int button = 0;        // 0 left, 1 right, 2 middle
+  Vec2 position{0};      // window pixels from the top left
+  Vec2 delta{0};         // motion in pixels (mouse move, touch move) or wheel steps
+  int64_t finger = 0;    // touch id
+  bool repeat = false;   // a held key's repeat
+  bool interfaceWantsMouse = false;     // the pointer is over an interface window
+  bool interfaceWantsKeyboard = false;  // a text field has the keyboard
+};
+
+// Draws interface content (widgets, immediate-mode screens) inside the open interface frame.
+using InterfaceDrawer = std::function<void(Vec2 windowSize)>;
+
+class Display : public EngineService {
+ public:
+  Display();
+  ~Display() override;
+
+  // Opens the window; false with a reason (no display, no GL 3.3) when it can't.
+  bool Open(const DisplayOptions& options, std::string& error);
+  bool IsOpen() const;
+  void Close();
+
+  Vec2 Size() const;  // in window pixels
+  bool Fullscreen() const;
+  void SetFullscreen(bool on);
+  // Relative mouse mode: the pointer is hidden and motion keeps coming at the window's edge.
+  void SetMouseCaptured(bool on);
+
+  void AddListener(std::function<void(const WindowEvent&)> listener);
+  void AddInterfaceDrawer(InterfaceDrawer drawer);
+
+  // Saves what the last frame showed as a PNG (drawn again from the current state).
+  bool SaveScreenshot(const std::string& file, std::string& error);
+
+  const RenderStats& Stats() const;
+  double LastRenderSeconds() const;  // wall time of the last render phase (drawing and swap)
+
+  void BeginFrame() override;
+  void Interface() override;
+  void Render() override;
+  int Order() const override { return 1000; }  // after every other service in each phase
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes RGBA rows (top row first) as a PNG; false with a reason.
+bool WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace ff

@@ -1,0 +1,118 @@
+#include "scenes/render_test_scene.h"
+
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/line_trace.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "scenes/figures.h"
+
+namespace ff {
+namespace {
+
+SceneObject& Solid(const std::string& name, const Mesh& mesh, Vec3 position, Color color,
+                   TextureKind texture = TextureKind::None, float textureScale = 1) {
+  SceneObject& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition(position);
+  auto& r = o.Add<MeshRenderer>(mesh, color, texture);
+  r.textureScale = textureScale;
+  return o;
+}
+
+// Walks a figure slowly towards a point, swinging its legs, so the scene moves.
+class Shamble : public Component {
+ public:
+  Vec3 target{0};
+  float speed = 0.6f;
+  float phase = 0;
+  void OnFrame() override {
+    Transform& t = GetTransform();
+    Vec3 p = t.Position();
+    Vec3 to = target - p;
+    to.y = 0;
+    if (glm::length(to) > 0.5f) {
+      t.SetRotation(math::LookRotation(to));
+      t.SetPosition(math::MoveTowards(p, Vec3{target.x, p.y, target.z}, speed * Clock::DeltaTime()));
+    }
+    phase += Clock::DeltaTime() * 4;
+    float swing = std::sin(phase) * 25;
+    if (Transform* l = t.Find("Hips/LeftUpLeg")) l->SetLocalEulerAngles({swing, 0, 0});
+    if (Transform* r = t.Find("Hips/RightUpLeg")) r->SetLocalEulerAngles({-swing, 0, 0});
+  }
+};
+
+}  // namespace
+
+void BuildRenderTestScene() {
+  SceneObject& camObj = SceneObject::Create("Main Camera");
+  camObj.SetTag("MainCamera");
+  camObj.GetTransform().SetPosition({0, 1.7f, -7});
+  camObj.GetTransform().SetEulerAngles({6, 0, 0});
+  Camera& cam = camObj.Add<Camera>();
+  cam.fieldOfView = 60;
+  cam.background = {0.5f, 0.58f, 0.66f, 1};
+  cam.fogColor = {0.5f, 0.58f, 0.66f, 1};
+  cam.fogDensity = 0.025f;
+
+  SceneObject& sun = SceneObject::Create("Directional Light");
+  sun.GetTransform().SetEulerAngles({50, -30, 0});
+  sun.Add<Light>();
+
+  Solid("Ground", Mesh::Plane({120, 120}, {60, 60}), {0, 0, 20}, {1, 1, 1, 1}, TextureKind::Grass);
+  Solid("Road", Mesh::Box({6, 0.02f, 120}), {0, 0.01f, 20}, {1, 1, 1, 1}, TextureKind::Asphalt, 0.5f);
+  for (int i = 0; i < 12; ++i)
+    Solid("RoadLine." + std::to_string(i), Mesh::Box({0.15f, 0.03f, 2}), {0, 0.02f, -4.0f + i * 5.0f},
+          {0.95f, 0.9f, 0.6f, 1});
+  Solid("Wall", Mesh::Box({14, 3, 0.5f}), {-9, 1.5f, 14}, {1, 1, 1, 1}, TextureKind::Brick, 0.5f);
+  Solid("House", Mesh::Box({6, 4, 6}), {10, 2, 16}, {0.9f, 0.88f, 0.8f, 1}, TextureKind::Noise);
+  SceneObject& roof = Solid("Roof", Mesh::Cone(4.6f, 2.5f, 4), {10, 5.25f, 16}, {0.55f, 0.2f, 0.15f, 1});
+  roof.GetTransform().SetEulerAngles({0, 45, 0});
+  for (int i = 0; i < 4; ++i)
+    BuildCrate("Crate." + std::to_string(i), {-4.5f + (i % 2) * 1.1f, (i / 2) * 1.0f, 3 + (i % 2) * 0.3f}, 1.0f);
+  SceneObject& barrel = Solid("Barrel", Mesh::Cylinder(0.4f, 1.1f), {3.5f, 0.55f, 4}, {0.3f, 0.35f, 0.4f, 1},
+                              TextureKind::Metal);
+  SceneObject& fire = SceneObject::Create("fireFX", &barrel);
+  fire.GetTransform().SetLocalPosition({0, 0.6f, 0});
+  fire.Add<ParticleEmitter>(ParticleKind::Fire).area = {0.5f, 0, 0.5f};
+  SceneObject& smoke = SceneObject::Create("smokeFX", &barrel);
+  smoke.GetTransform().SetLocalPosition({0, 1.4f, 0});
+  smoke.Add<ParticleEmitter>(ParticleKind::Smoke);
+  for (int i = 0; i < 5; ++i) {
+    Solid("Tree." + std::to_string(i) + ".Trunk", Mesh::Cylinder(0.2f, 2.4f), {-14.0f + i * 7.0f, 1.2f, 30},
+          {0.45f, 0.32f, 0.2f, 1}, TextureKind::Wood);
+    Solid("Tree." + std::to_string(i) + ".Crown", Mesh::Sphere(1.6f), {-14.0f + i * 7.0f, 3.4f, 30},
+          {0.3f, 0.55f, 0.25f, 1}, TextureKind::Grass);
+  }
+
+  SceneObject& person = BuildHumanoid("Person", HumanoidLook{});
+  person.SetTag("Person");
+  person.GetTransform().SetPosition({-1.5f, 0, 1.5f});
+  person.GetTransform().SetEulerAngles({0, 200, 0});
+  SceneObject& shield = Solid("ForceField", Mesh::Sphere(1.2f, 24, 16), {-1.5f, 1.0f, 1.5f}, {0.4f, 0.8f, 1, 0.25f});
+  shield.Get<MeshRenderer>()->unlit = true;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& z = BuildHumanoid("Zombie." + std::to_string(i), ZombieLook());
+    z.SetTag("Zombie");
+    z.GetTransform().SetPosition({-2.0f + i * 2.5f, 0, 9.0f + i * 1.5f});
+    auto& walk = z.Add<Shamble>();
+    walk.target = {-1.5f, 0, 1.5f};
+    walk.phase = static_cast<float>(i);
+  }
+
+  SceneObject& trace = SceneObject::Create("laser 0 direction 0");
+  trace.Add<LineTrace>(Vec3{0.4f, 1.4f, -5}, Vec3{0.5f, 1.5f, 10.5f}, Color{1, 0.85f, 0.3f, 0.9f}).width = 0.03f;
+  SceneObject& sparks = SceneObject::Create("ParticleHit");
+  sparks.GetTransform().SetPosition({0.5f, 1.5f, 10.5f});
+  auto& hit = sparks.Add<ParticleEmitter>(ParticleKind::Sparks);
+  hit.rate = 30;  // keeps sparking, so every frame of the test shows some
+  SceneObject& blood = SceneObject::Create("DecayFX");
+  blood.GetTransform().SetPosition({2.5f, 1.3f, 10.5f});
+  blood.Add<ParticleEmitter>(ParticleKind::Blood).rate = 40;
+
+  SceneObject& rain = SceneObject::Create("rainFX", &camObj);
+  rain.GetTransform().SetLocalPosition({0, 10, 10});
+  rain.Add<ParticleEmitter>(ParticleKind::Rain).area = {30, 0, 30};
+}
+
+}  // namespace ff
