@@ -16,6 +16,8 @@ uint64_t gTransformVersion = 1;
 
 void Transform::Touch() { version_ = ++gTransformVersion; }
 
+uint64_t Transform::LatestVersion() { return gTransformVersion; }
+
 uint64_t Transform::Version() const {
   uint64_t v = version_;
   for (SceneObject* p = parent_; p; p = p->transform_.parent_) v = std::max(v, p->transform_.version_);

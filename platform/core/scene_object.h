@@ -69,6 +69,8 @@ class Transform {
 
   // Bumped on every change of this transform or any ancestor; lets services cache poses.
   uint64_t Version() const;
+  // The newest version of any transform: unchanged means no transform anywhere has moved.
+  static uint64_t LatestVersion();
 
  private:
   friend class SceneObject;

@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+
+namespace ff {
+namespace {
+
+constexpr double kStep = Clock::kPhysicsStep;
+
+SceneObject& Box(const std::string& name, Vec3 pos, Vec3 size, int layer = 0, bool trigger = false) {
+  SceneObject& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition(pos);
+  o.SetLayer(layer);
+  auto& c = o.Add<BoxCollider>();
+  c.size = size;
+  c.isTrigger = trigger;
+  return o;
+}
+
+SceneObject& Ball(const std::string& name, Vec3 pos, float radius, bool trigger = false) {
+  SceneObject& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition(pos);
+  auto& c = o.Add<SphereCollider>();
+  c.radius = radius;
+  c.isTrigger = trigger;
+  return o;
+}
+
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+  std::vector<std::string> out;
+  for (auto& h : hits) out.push_back(h.collider->Object().Name());
+  return out;
+}
+
+// ------------------------------------------------------------------ ray casts
+
+class RayCastTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Along +Z from the origin: a box face at z=4.5, a sphere surface at z=9, a capsule at z=14.5.
+    Box("Box", {0, 0, 5}, {1, 1, 1}, 0);
+    Ball("Ball", {0, 0, 10}, 1);
+    SceneObject& cap = SceneObject::Create("Capsule");
+    cap.GetTransform().SetPosition({0, 0, 15});
+    cap.SetLayer(8);
+    auto& c = cap.Add<CapsuleCollider>();
+    c.radius = 0.5f;
+    c.height = 3;
+  }
+  Engine engine;
+};
+
+TEST_F(RayCastTest, AllReturnsEveryColliderNearestFirstWithDistances) {
+  auto hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Box", "Ball", "Capsule"}));
+  EXPECT_NEAR(hits[0].distance, 4.5f, 1e-4);
+  EXPECT_NEAR(hits[1].distance, 9.0f, 1e-4);
+  EXPECT_NEAR(hits[2].distance, 14.5f, 1e-4);
+  for (auto& h : hits) {
+    EXPECT_NEAR(h.normal.z, -1, 1e-4) << h.collider->Object().Name();
+    EXPECT_NEAR(h.point.z, h.distance, 1e-4);
+    EXPECT_FALSE(h.rigidbody);
+  }
+}
+
+TEST_F(RayCastTest, MaskedLayerIsSkipped) {
+  auto hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::AllExcept({8}));
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"Box", "Ball"}));
+  hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::Bit(8));
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"Capsule"}));
+}
+
+TEST_F(RayCastTest, LengthDirectionAndOriginLimitTheHits) {
+  struct Case {
+    Vec3 origin, direction;
+    float length;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}, 9.5f, {"Box", "Ball"}},
+      {{0, 0, 0}, {0, 0, 3}, 4.4f, {}},           // short of the box; direction is normalised
+      {{0, 0, 5}, {0, 0, 1}, 100, {"Ball", "Capsule"}},  // starts inside the box
+      {{0, 0, 20}, {0, 0, -1}, 100, {"Capsule", "Ball", "Box"}},
+      {{0, 3, 0}, {0, 0, 1}, 100, {}},            // passes above everything
+      {{0, 0, 0}, {0, 0, 0}, 100, {}},            // no direction
+      {{0, 0, 0}, {0, 0, 1}, -1, {}},             // negative length
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Names(Physics::RayCastAll(c.origin, c.direction, c.length, Layers::kAll)), c.expected)
+        << c.origin.z << " " << c.direction.z << " " << c.length;
+}
+
+TEST_F(RayCastTest, NearestAndDefaultMaskSkipIgnoreRaycast) {
+  auto hit = Physics::RayCast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Box");
+  Find("Box")->SetLayer(Layers::kIgnoreRaycast);
+  hit = Physics::RayCast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Ball");
+  EXPECT_FALSE(Physics::RayCast({0, 0, 0}, {0, 0, -1}));
+}
+
+TEST_F(RayCastTest, SeesMovesDisablingTriggersAndScaleAtOnce) {
+  Find("Box")->GetTransform().SetPosition({0, 0, 12});
+  Find("Ball")->Get<Collider>()->isTrigger = true;
+  Find("Capsule")->SetActive(false);
+  auto hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Ball", "Box"}));
+  EXPECT_NEAR(hits[1].distance, 11.5f, 1e-4);
+  Find("Box")->GetTransform().SetLocalScale({4, 4, 4});  // now 4 wide: face at 10
+  hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"Ball", "Box"}));
+  EXPECT_NEAR(hits[1].distance, 10.0f, 1e-4);
+  Find("Box")->Get<Collider>()->SetEnabled(false);
+  EXPECT_EQ(Names(Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll)),
+            (std::vector<std::string>{"Ball"}));
+}
+
+TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {
+  SceneObject& parent = SceneObject::Create("Parent");
+  SceneObject& child = SceneObject::Create("Child", &parent);
+  child.GetTransform().SetLocalPosition({0, 0, 2});
+  auto& box = child.Add<BoxCollider>();
+  box.size = {1, 1, 4};  // long along its local z
+  parent.GetTransform().SetPosition({0, 0, -10});
+  parent.GetTransform().SetRotation(math::Euler(0, 90, 0));  // child's z now points along +x
+  auto hit = Physics::RayCast({-10, 0, -10}, {1, 0, 0}, 100, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Child");
+  EXPECT_NEAR(hit->distance, 10.0f, 1e-3);  // child centre x=2, half length 2: face at x=0
+  EXPECT_NEAR(hit->normal.x, -1, 1e-4);
+}
+
+TEST_F(RayCastTest, SphereCastStopsWhereTheSphereTouches) {
+  auto hit = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Box");
+  EXPECT_NEAR(hit->distance, 4.0f, 0.02f);
+  EXPECT_NEAR(hit->point.z, 4.5f, 0.02f);
+  // Passes beside the box's edge by 0.1 (ray would miss; the sphere does not).
+  hit = Physics::SphereCast({0.6f, 0, 0}, 0.5f, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Box");
+  EXPECT_FALSE(Physics::SphereCast({3, 0, 0}, 0.5f, {0, 0, 1}, 100, Layers::kAll));
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 3, Layers::kAll));
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0, {0, 0, 1}, 100, Layers::kAll));
+}
+
+// ------------------------------------------------------------------ layers
+
+TEST(LayersTest, NamesAndMasks) {
+  Engine engine;
+  EXPECT_EQ(Layers::NameToLayer("Default"), 0);
+  EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(Layers::NameToLayer("Zombies"), -1);
+  EXPECT_EQ(Layers::NameToLayer(""), -1);
+  Layers::SetName(9, "Zombies");
+  EXPECT_EQ(Layers::NameToLayer("Zombies"), 9);
+  EXPECT_EQ(Layers::Name(9), "Zombies");
+  EXPECT_EQ(Layers::Name(40), "");
+  EXPECT_EQ(Layers::Mask({"Default", "Zombies"}), (1u << 0) | (1u << 9));
+  EXPECT_EQ(Layers::Mask({"Nothing"}), 0u);
+  EXPECT_TRUE(Log::Book().Contains("Layer 'Nothing' is not defined"));
+  Layers::SetName(32, "Bad");
+  EXPECT_TRUE(Log::Book().Contains("Layer 32 can't be named: layers are 0 to 31"));
+  EXPECT_EQ(Layers::AllExcept({2, 4, 26, 27, 29}) & Layers::Bit(26), 0u);
+  EXPECT_EQ(Layers::AllExcept({2, 4, 26, 27, 29}) & Layers::Bit(25), Layers::Bit(25));
+}
+
+// ------------------------------------------------------------------ triggers
+
+struct TriggerLog : Component {
+  int enters = 0;
+  int exits = 0;
+  std::vector<std::string> others;
+  void OnTriggerEnter(Collider& other) override {
+    ++enters;
+    others.push_back("+" + other.Object().Name());
+  }
+  void OnTriggerExit(Collider& other) override {
+    ++exits;
+    others.push_back("-" + other.Object().Name());
+  }
+};
+
+class TriggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zone = &Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    zoneLog = &zone->Add<TriggerLog>();
+    walker = &Ball("Walker", {-5, 0, 0}, 0.5f);
+    walkerLog = &walker->Add<TriggerLog>();
+    engine.Frame(kStep);
+  }
+  void StepTo(Vec3 p) {
+    walker->GetTransform().SetPosition(p);
+    engine.Frame(kStep);
+  }
+  Engine engine;
+  SceneObject* zone = nullptr;
+  SceneObject* walker = nullptr;
+  TriggerLog* zoneLog = nullptr;
+  TriggerLog* walkerLog = nullptr;
+};
+
+TEST_F(TriggerTest, EnterAndExitOncePerContactOnBothSides) {
+  for (float x = -5; x <= 5.01f; x += 0.25f) StepTo({x, 0, 0});
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"+Walker", "-Walker"}));
+  EXPECT_EQ(walkerLog->others, (std::vector<std::string>{"+Zone", "-Zone"}));
+  for (float x = 5; x >= -5.01f; x -= 0.25f) StepTo({x, 0, 0});  // and back through
+  EXPECT_EQ(zoneLog->enters, 2);
+  EXPECT_EQ(zoneLog->exits, 2);
+}
+
+TEST_F(TriggerTest, BoundingBoxOverlapAloneIsNoContact) {
+  // Near the zone's corner: the ball's box overlaps the zone, the ball does not.
+  StepTo({1.3f, 1.3f, 1.3f});
+  StepTo({1.3f, 1.3f, 1.3f});
+  EXPECT_EQ(zoneLog->enters, 0);
+  StepTo({1.3f, 1.3f, 0});  // 0.3 beyond two faces: distance 0.42 < 0.5
+  EXPECT_EQ(zoneLog->enters, 1);
+}
+
+TEST_F(TriggerTest, RemovingOneSideSendsOneExit) {
+  StepTo({0, 0, 0});
+  ASSERT_EQ(zoneLog->enters, 1);
+  Remove(*walker);
+  engine.Frame(kStep);
+  engine.Frame(kStep);
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"+Walker", "-Walker"}));
+  EXPECT_EQ(engine.Service<PhysicsWorld>().TriggerPairCount(), 0u);
+}
+
+TEST_F(TriggerTest, RemovingTheTriggerTellsTheOtherSide) {
+  StepTo({0, 0, 0});
+  Remove(*zone);
+  engine.Frame(kStep);
+  engine.Frame(kStep);
+  EXPECT_EQ(walkerLog->others, (std::vector<std::string>{"+Zone", "-Zone"}));
+}
+
+TEST_F(TriggerTest, DisablingSendsExitAndReenablingEntersAgain) {
+  StepTo({0, 0, 0});
+  walker->Get<Collider>()->SetEnabled(false);
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"+Walker", "-Walker"}));
+  EXPECT_EQ(walkerLog->exits, 1);  // its object is still active
+  engine.Frame(kStep);
+  EXPECT_EQ(zoneLog->enters, 1);
+  walker->Get<Collider>()->SetEnabled(true);
+  engine.Frame(kStep);
+  EXPECT_EQ(zoneLog->enters, 2);
+  walker->SetActive(false);  // the inactive side hears nothing
+  EXPECT_EQ(zoneLog->exits, 2);
+  EXPECT_EQ(walkerLog->exits, 1);
+}
+
+// A handler that removes the object it met, as a zombie contact does.
+struct RemoveOnEnter : Component {
+  int enters = 0;
+  void OnTriggerEnter(Collider& other) override {
+    ++enters;
+    Remove(other.Object());
+  }
+};
+
+TEST_F(TriggerTest, HandlersMayRemoveAndDisableDuringDispatch) {
+  zone->Add<RemoveOnEnter>();
+  SceneObject& second = Ball("Second", {0.2f, 0, 0}, 0.3f);
+  auto& secondLog = second.Add<TriggerLog>();
+  StepTo({0, 0, 0});
+  EXPECT_EQ(zoneLog->enters, 2);
+  // Both were marked for removal before their own turn came: they hear nothing more.
+  EXPECT_EQ(walkerLog->enters, 0);
+  EXPECT_EQ(secondLog.enters, 0);
+  engine.Frame(kStep);
+  EXPECT_EQ(zoneLog->exits, 2);
+  EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 1u);
+}
+
+TEST_F(TriggerTest, TriggersMeetTriggersAndIgnoreTheirOwnObject) {
+  auto& inner = zone->Add<SphereCollider>();  // a second shape on the zone itself
+  inner.radius = 0.5f;
+  Ball("Sensor", {0, 0, 0}, 0.2f, true);
+  engine.Frame(kStep);
+  EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"+Sensor", "+Sensor"}));
+}
+
+// ------------------------------------------------------------------ rigid bodies
+
+TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {
+  Engine engine;
+  SceneObject& bullet = Ball("Bullet", {0, 1, 0}, 0.05f);
+  auto& rb = bullet.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.drag = 0;
+  rb.velocity = {0, 0, 150};
+  bullet.GetTransform().SetRotation(math::Euler(0, 0, 0));
+  for (int i = 0; i < 50; ++i) engine.Frame(kStep);
+  Vec3 p = bullet.GetTransform().Position();
+  EXPECT_NEAR(p.z, 150.0f, 0.01f);
+  EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(p.y, 1.0f, 1e-4f);
+  EXPECT_NEAR(rb.velocity.z, 150.0f, 1e-3f);
+  // Ray casts find it where it is now.
+  auto hit = Physics::RayCast({0, 1, 140}, {0, 0, 1}, 20, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->rigidbody.Get(), &rb);
+}
+
+TEST(RigidbodyTest, GravityDragForcesAndKinematic) {
+  Engine engine;
+  struct Case {
+    bool gravity;
+    float drag;
+    bool kinematic;
+    ForceMode mode;
+    Vec3 push;
+  };
+  std::vector<Rigidbody*> bodies;
+  const Case cases[] = {
+      {true, 0, false, ForceMode::Impulse, {0, 0, 0}},
+      {false, 0, false, ForceMode::Impulse, {2, 0, 0}},         // mass 2: +1 unit/s
+      {false, 0, false, ForceMode::VelocityChange, {2, 0, 0}},  // +2 units/s whatever the mass
+      {false, 0, false, ForceMode::Force, {100, 0, 0}},         // 100 N over one 0.02 s step, mass 2: +1
+      {false, 1, false, ForceMode::VelocityChange, {2, 0, 0}},  // slowed by drag
+      {true, 0, true, ForceMode::Impulse, {2, 0, 0}},           // kinematic: stays put
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SceneObject& o = Ball("Body" + std::to_string(i), {float(i) * 10, 0, 0}, 0.5f);
+    auto& rb = o.Add<Rigidbody>();
+    rb.mass = 2;
+    rb.useGravity = cases[i].gravity;
+    rb.drag = cases[i].drag;
+    rb.isKinematic = cases[i].kinematic;
+    rb.AddForce(cases[i].push, cases[i].mode);
+    bodies.push_back(&rb);
+  }
+  for (int i = 0; i < 50; ++i) engine.Frame(kStep);
+  auto pos = [&](int i) { return bodies[size_t(i)]->GetTransform().Position() - Vec3(float(i) * 10, 0, 0); };
+  EXPECT_NEAR(pos(0).y, -0.5f * 9.81f, 0.15f);  // one second of free fall
+  EXPECT_NEAR(bodies[1]->velocity.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(bodies[2]->velocity.x, 2.0f, 1e-3f);
+  EXPECT_NEAR(bodies[3]->velocity.x, 1.0f, 1e-3f);
+  EXPECT_LT(bodies[4]->velocity.x, 1.0f);
+  EXPECT_GT(bodies[4]->velocity.x, 0.5f);
+  EXPECT_EQ(pos(5), Vec3(0));
+}
+
+struct ContactLog : Component {
+  std::vector<std::string> with;
+  Vec3 normal{0};
+  void OnContact(const Contact& c) override {
+    with.push_back(c.collider->Object().Name());
+    normal = c.normal;
+  }
+};
+
+TEST(RigidbodyTest, FallingBodyLandsAndReportsOneContact) {
+  Engine engine;
+  SceneObject& ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  auto& groundLog = ground.Add<ContactLog>();
+  SceneObject& crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+  crate.Add<Rigidbody>();
+  auto& crateLog = crate.Add<ContactLog>();
+  for (int i = 0; i < 150; ++i) engine.Frame(kStep);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_EQ(crateLog.with, (std::vector<std::string>{"Ground"}));
+  EXPECT_EQ(groundLog.with, (std::vector<std::string>{"Crate"}));
+  EXPECT_GT(crateLog.normal.y, 0.9f);  // pushes the crate up
+  // Moving its transform teleports the body.
+  crate.GetTransform().SetPosition({5, 10, 0});
+  engine.Frame(kStep);
+  EXPECT_NEAR(crate.GetTransform().Position().x, 5.0f, 1e-3f);
+  EXPECT_GT(crate.GetTransform().Position().y, 9.5f);
+}
+
+TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
+  Engine engine;
+  SceneObject& o = Box("Crate", {0, 3, 0}, {1, 1, 1});
+  auto& rb = o.Add<Rigidbody>();
+  engine.Frame(kStep);
+  rb.SetEnabled(false);
+  float y = o.GetTransform().Position().y;
+  for (int i = 0; i < 10; ++i) engine.Frame(kStep);
+  EXPECT_EQ(o.GetTransform().Position().y, y);
+  auto hit = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_FALSE(hit->rigidbody);
+  EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+}
+
+// ------------------------------------------------------------------ character controller
+
+TEST(CharacterControllerTest, CapsuleSweepMeetsTheGround) {
+  Engine engine;
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  WorldShape s;
+  s.kind = ShapeKind::Capsule;
+  s.position = {0, 1.05f, 0};
+  s.radius = 0.5f;
+  s.halfSegment = 0.5f;
+  auto hit = engine.Service<PhysicsWorld>().ShapeCast(s, {0, -1, 0}, 1, Layers::kAll, nullptr, true);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider->Object().Name(), "Ground");
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 0.05f, 0.01f);
+  EXPECT_GT(hit->normal.y, 0.9f);
+}
+
+TEST(CharacterControllerTest, SlidesAlongWallsAndStandsOnGround) {
+  Engine engine;
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  Box("Wall", {0, 1, 5}, {40, 4, 1});
+  SceneObject& player = SceneObject::Create("Player");
+  player.GetTransform().SetPosition({0, 1.05f, 0});
+  auto& cc = player.Add<CharacterController>();
+  for (int i = 0; i < 60; ++i) {
+    engine.Frame(kStep);
+    Clock::State().deltaTime = static_cast<float>(kStep);
+    cc.SimpleMove({1, 0, 5});  // into the wall and along it
+  }
+  Vec3 p = player.GetTransform().Position();
+  EXPECT_TRUE(cc.isGrounded);
+  EXPECT_NEAR(p.y, 1.0f, 0.06f);
+  EXPECT_LT(p.z, 4.5f - 0.5f + 0.01f);  // held off by the wall's face and its own radius
+  EXPECT_GT(p.x, 0.8f);                 // slid sideways
+  EXPECT_NEAR(cc.velocity.x, 1.0f, 0.05f);
+  EXPECT_NEAR(cc.velocity.z, 0.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace ff
