@@ -150,7 +150,7 @@ TEST(DriverProgram, AnswersEveryLineAndExitsCleanlyAtTheEndOfInput) {
   ASSERT_EQ(answers.size(), 5u);  // quit ends the run: the last line is not answered
   EXPECT_EQ(answers[0]["scene"], "TestScene");
   EXPECT_EQ(answers[1]["ok"], false);
-  EXPECT_EQ(answers[2]["frame"], 11);
+  EXPECT_EQ(answers[2]["frame"], 12);  // the splash frame and its move to the start scene ran first
   EXPECT_EQ(answers[4]["ok"], true);
 
   // The store written by the first run is there for the next one.

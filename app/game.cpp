@@ -24,6 +24,8 @@ bool Interrupted() { return gInterrupted; }
 
 int RunDriven(const Options& options, const std::function<void()>& step) {
   step();  // the first scene is loaded at the end of the first frame
+  // The splash moves on to the start scene in the next frame; commands begin there.
+  if (Scenes::Current() == "SplashScene" && StartScene() != "SplashScene") step();
   Driver driver(step);
   RegisterAllCommands(driver);
   if (options.drive == "-") return driver.Run(std::cin, std::cout);

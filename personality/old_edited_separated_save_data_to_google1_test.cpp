@@ -320,7 +320,11 @@ TEST_P(FailedPost, ChangesNothingAndLogsNothing) {
 
 // Refused before sending; a loopback port nobody listens on; not a web address at all.
 INSTANTIATE_TEST_SUITE_P(Addresses, FailedPost,
-                         ::testing::Values(kRefusedUrl, "http://127.0.0.1:9/forms/d/e/x/formResponse", "nowhere"));
+                         ::testing::Values(kRefusedUrl, "http://127.0.0.1:9/forms/d/e/x/formResponse", "nowhere"),
+                         [](const auto& info) {
+                           const char* names[] = {"PlainHttpOffThisMachine", "ClosedLoopbackPort", "NotAnAddress"};
+                           return std::string(names[info.index]);
+                         });
 
 TEST(RecorderWithoutObject, StoresAndLogsButHasNoFormToAppendTo) {
   Engine engine;
