@@ -318,13 +318,12 @@ TEST_P(FailedPost, ChangesNothingAndLogsNothing) {
   EXPECT_EQ(Recorder::instance.Get(), recorder);
 }
 
+const char* const kFailedPostNames[] = {"PlainHttpOffThisMachine", "ClosedLoopbackPort", "NotAnAddress"};
+
 // Refused before sending; a loopback port nobody listens on; not a web address at all.
 INSTANTIATE_TEST_SUITE_P(Addresses, FailedPost,
                          ::testing::Values(kRefusedUrl, "http://127.0.0.1:9/forms/d/e/x/formResponse", "nowhere"),
-                         [](const auto& info) {
-                           const char* names[] = {"PlainHttpOffThisMachine", "ClosedLoopbackPort", "NotAnAddress"};
-                           return std::string(names[info.index]);
-                         });
+                         [](const auto& info) { return std::string(kFailedPostNames[info.index]); });
 
 TEST(RecorderWithoutObject, StoresAndLogsButHasNoFormToAppendTo) {
   Engine engine;
