@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/animation/clip_player.h"
 #include "platform/core/inspector.h"
 #include "platform/core/scene_object.h"
 #include "platform/math/math.h"
@@ -24,6 +25,8 @@ void Panel::SetScale(float scale) {
   if (!std::isfinite(scale)) return;
   RectOf(Object()).scale = {scale, scale};
 }
+
+ClipPlayer* Panel::Clips() const { return Object().Get<ClipPlayer>(); }
 
 void Panel::SetAnimatedValue(std::string_view property, float value) {
   if (property == "opacity") {

@@ -10,6 +10,8 @@
 
 namespace ff {
 
+class ClipPlayer;
+
 class Panel : public Component, public Animatable {
  public:
   bool InputOn() const { return input_; }
@@ -20,6 +22,9 @@ class Panel : public Component, public Animatable {
   void SetOpacity(float opacity);  // clamped to [0, 1]
   float Scale() const;
   void SetScale(float scale);  // uniform, about the pivot of its rectangle
+
+  // The clip player on its own object ("showpanel", "hidepanel"); null when it has none.
+  ClipPlayer* Clips() const;
 
   void SetAnimatedValue(std::string_view property, float value) override;
   void Describe(Inspector& out) const override;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/clip.h"
+#include "platform/animation/clip_player.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -394,6 +396,24 @@ TEST(UiPanel, AnimatedValuesAndVisibility) {
   EXPECT_FALSE(child.ActiveInHierarchy());
   p.SetVisible(true);
   EXPECT_TRUE(child.ActiveInHierarchy());
+}
+
+TEST(UiPanel, ItsClipPlayerFadesIt) {
+  Engine engine;
+  SceneObject& o = SceneObject::Create("loadingPanel");
+  Panel& p = o.Add<Panel>();
+  EXPECT_EQ(p.Clips(), nullptr);
+  ClipPlayer& clips = o.Add<ClipPlayer>();
+  clips.playAutomatically = false;
+  clips.AddClip(MakePropertyClip("showpanel", "opacity", 0, 1, 0.5f));
+  clips.AddClip(MakePropertyClip("hidepanel", "opacity", 1, 0, 0.5f));
+  ASSERT_EQ(p.Clips(), &clips);
+  ASSERT_TRUE(p.Clips()->Play("hidepanel"));
+  engine.Frames(15);
+  EXPECT_NEAR(p.Opacity(), 0.5f, 1e-3f);
+  engine.Frames(20);
+  EXPECT_NEAR(p.Opacity(), 0.0f, 1e-4f);
+  EXPECT_FALSE(clips.IsPlaying("hidepanel"));
 }
 
 // A second receiver beside the scroll view, as a page scroller is.
