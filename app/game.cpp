@@ -10,6 +10,8 @@
 #include "app/driver.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/gui/gui_service.h"
+#include "platform/ui/ui_service.h"
 #include "platform/prefs/prefs.h"
 #include "scenes/scene_registry.h"
 
@@ -43,6 +45,9 @@ int RunGame(const Options& options) {
   engine.GetLog().echo = !driven;
   if (options.seed) Random::Seed(*options.seed);
   engine.Service<PrefsService>().Use(OpenPrefsFile(PrefsFilePath(options.dataDir)));
+  // Widget events and the immediate-mode passes run in every frame of every scene.
+  engine.Service<UiService>();
+  engine.Service<GuiService>();
 
   RegisterAllScenes();
   std::string start = options.scene.empty() ? DefaultStartScene() : options.scene;
