@@ -1,0 +1,40 @@
+#pragma once
+// A sound: PCM samples, float, mono or stereo (interleaved), at a sample rate. Sounds are
+// immutable once made and shared between sources and the mixer (SoundRef).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+class Sound {
+ public:
+  // samples holds frames * channels values; channels is 1 or 2 (other counts are taken as 1).
+  Sound(std::string name, std::vector<float> samples, int channels, int sampleRate);
+
+  const std::string& Name() const { return name_; }
+  int Channels() const { return channels_; }
+  int SampleRate() const { return sampleRate_; }
+  size_t Frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+  float Length() const;  // seconds
+  const std::vector<float>& Samples() const { return samples_; }
+  // Left and right value of a frame (mono: the same on both).
+  float Left(size_t frame) const { return samples_[frame * static_cast<size_t>(channels_)]; }
+  float Right(size_t frame) const { return samples_[frame * static_cast<size_t>(channels_) + (channels_ - 1)]; }
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+  int channels_;
+  int sampleRate_;
+};
+
+using SoundRef = std::shared_ptr<const Sound>;
+
+// A small sound made in code: a sine tone of `frequency` Hz for `seconds`, fading in and out over
+// a few milliseconds so it does not click.
+SoundRef MakeTone(std::string name, float frequency, float seconds, float volume = 0.5f, int sampleRate = 22050);
+// Silence of the given length (for tests and placeholders).
+SoundRef MakeSilence(std::string name, float seconds, int sampleRate = 22050);
+
+}  // namespace ff
