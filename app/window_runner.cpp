@@ -24,7 +24,7 @@ bool SaveShot(Display& display, const std::string& file) {
 }
 
 // Real-time play: frames as long as the wall clock says, paced to the target frame rate.
-void PlayPaced(Engine& engine, AudioDevice& audio) {
+void PlayPaced(Engine& engine, Display& display, AudioDevice& audio) {
   using Clock_ = std::chrono::steady_clock;
   auto last = Clock_::now();
   auto next = last;
@@ -32,6 +32,7 @@ void PlayPaced(Engine& engine, AudioDevice& audio) {
     auto now = Clock_::now();
     double dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
     last = now;
+    display.PollEvents();
     engine.Frame(dt);
     audio.Pump();
     int fps = Clock::TargetFrameRate() > 0 ? Clock::TargetFrameRate() : kDefaultFrameRate;
@@ -60,18 +61,20 @@ int RunWindowed(Engine& engine, const Options& options) {
 
   int code = 0;
   if (!options.drive.empty()) {
-    code = RunDriven(options, [&engine, &audio] {
+    code = RunDriven(options, [&engine, &display, &audio] {
+      display.PollEvents();
       engine.Frame(kFixedFrame);
       audio.Pump();
     });
   } else if (options.frames) {
     // Fixed frames, as headless, so a screenshot of frame N is the same on every run.
     for (int64_t i = 0; i < *options.frames && !engine.QuitRequested() && !Interrupted(); ++i) {
+      display.PollEvents();
       engine.Frame(kFixedFrame);
       audio.Pump();
     }
   } else {
-    PlayPaced(engine, audio);
+    PlayPaced(engine, display, audio);
   }
   if (!options.screenshot.empty() && !SaveShot(display, options.screenshot)) code = code ? code : 1;
   engine.RequestQuit();

@@ -6,7 +6,22 @@
 #include "platform/render/line_trace.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/drop_down.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_rect.h"
 #include "scenes/figures.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ff {
 namespace {
@@ -42,9 +57,112 @@ class Shamble : public Component {
   }
 };
 
+Text& Label(SceneObject& parent, const std::string& name, const std::string& text, int size, Color color,
+            TextAnchor anchor = TextAnchor::MiddleCenter) {
+  SceneObject& o = SceneObject::Create(name, &parent);
+  RectOf(o).Stretch();
+  Text& t = o.Add<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.alignment = anchor;
+  return t;
+}
+
+SceneObject& Widget(SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, Color color) {
+  SceneObject& o = SceneObject::Create(name, &parent);
+  RectOf(o).Place(at, size);
+  o.Add<Image>().color = color;
+  return o;
+}
+
+// A heads-up interface over the view: score, a pause panel with a slider, a toggle, a drop-down,
+// an input field, a radial progress circle, a joystick and a crosshair.
+void BuildInterface() {
+  SceneObject& canvasObj = SceneObject::Create("Canvas");
+  canvasObj.Add<Canvas>();
+  RectOf(canvasObj).Stretch();
+  SceneObject& score = SceneObject::Create("scoreText", &canvasObj);
+  RectOf(score).Place({-440, 320}, {360, 50});
+  Text& st = score.Add<Text>();
+  st.text = "<b>Score</b> <color=#ffd040>1250</color>   Lives 3";
+  st.fontSize = 28;
+  st.color = {1, 1, 1, 1};
+  st.alignment = TextAnchor::MiddleLeft;
+
+  SceneObject& panelObj = Widget(canvasObj, "pausePanel", {360, 60}, {420, 440}, {0.05f, 0.08f, 0.12f, 0.7f});
+  panelObj.Add<Panel>();
+  SceneObject& title = SceneObject::Create("Title", &panelObj);
+  RectOf(title).Place({0, 180}, {400, 50});
+  Text& tt = title.Add<Text>();
+  tt.text = "Paused";
+  tt.fontSize = 34;
+  tt.color = {1, 1, 1, 1};
+  tt.alignment = TextAnchor::MiddleCenter;
+  SceneObject& resume = Widget(panelObj, "ResumeButton", {0, 110}, {300, 60}, {0.25f, 0.6f, 0.3f, 1});
+  resume.Add<Button>();
+  Label(resume, "Text", "Resume", 24, {1, 1, 1, 1});
+  SceneObject& slider = SceneObject::Create("volumeSlider", &panelObj);
+  RectOf(slider).Place({0, 40}, {300, 30});
+  slider.Add<Slider>().SetValue(0.65f);
+  SceneObject& toggle = SceneObject::Create("soundToggle", &panelObj);
+  RectOf(toggle).Place({-120, -15}, {36, 36});
+  toggle.Add<Toggle>();
+  SceneObject& toggleLabel = SceneObject::Create("soundLabel", &panelObj);
+  RectOf(toggleLabel).Place({30, -15}, {220, 36});
+  Text& tl = toggleLabel.Add<Text>();
+  tl.text = "Sound";
+  tl.fontSize = 22;
+  tl.color = {1, 1, 1, 1};
+  tl.alignment = TextAnchor::MiddleLeft;
+  SceneObject& drop = SceneObject::Create("qualityDropDown", &panelObj);
+  RectOf(drop).Place({0, -75}, {300, 44});
+  DropDown& dd = drop.Add<DropDown>();
+  Text& caption = Label(drop, "Label", "", 20, {0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleLeft);
+  RectOf(caption.Object()).Stretch({12, 0}, {40, 0});
+  dd.captionText = Ref<Text>(caption);
+  dd.AddOptions({"Low", "Medium", "High"});
+  dd.SetValue(1);
+  SceneObject& field = SceneObject::Create("username", &panelObj);
+  RectOf(field).Place({0, -140}, {300, 44});
+  InputField& f = field.Add<InputField>();
+  Text& shown = Label(field, "Text", "", 20, {0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleLeft);
+  RectOf(shown.Object()).Stretch({10, 0}, {10, 0});
+  f.textComponent = Ref<Text>(shown);
+  f.SetText("player one");
+
+  SceneObject& circle = Widget(canvasObj, "WaitingCircle", {0, -200}, {90, 90}, {0.3f, 0.9f, 0.5f, 0.9f});
+  Image& ci = *circle.Get<Image>();
+  ci.sprite = Picture::Make("ring", 64, 64, [](int x, int y) {
+    float dx = x - 31.5f, dy = y - 31.5f, r = std::sqrt(dx * dx + dy * dy);
+    return r < 31 && r > 20 ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0};
+  });
+  ci.type = ImageType::Filled;
+  ci.SetFillAmount(0.7f);
+
+  SceneObject& stick = SceneObject::Create("joystick", &canvasObj);
+  RectOf(stick).Place({-520, -240}, {180, 180});
+  Joystick& j = stick.Add<Joystick>();
+  SceneObject& knob = Widget(stick, "knob", {0, 0}, {70, 70}, {1, 1, 1, 0.8f});
+  knob.Get<Image>()->sprite = Picture::Make("dot", 96, 96, [](int x, int y) {
+    float dx = x - 47.5f, dy = y - 47.5f, edge = 47.5f - std::sqrt(dx * dx + dy * dy);
+    return Color{1, 1, 1, std::clamp(edge, 0.0f, 1.0f)};  // a soft rim instead of steps
+  });
+  j.knob = Ref<UiRect>(RectOf(knob));
+  j.SetOffset({0.4f, 0.3f});
+
+  SceneObject& cross = Widget(canvasObj, "CrosshairImg", {0, 0}, {40, 40}, {1, 1, 1, 0.9f});
+  cross.Get<Image>()->sprite = Picture::Make("cross", 32, 32, [](int x, int y) {
+    bool bar = (std::abs(x - 15.5f) < 1.5f || std::abs(y - 15.5f) < 1.5f) &&
+               (std::abs(x - 15.5f) > 4 || std::abs(y - 15.5f) > 4);
+    return bar ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0};
+  });
+}
+
 }  // namespace
 
 void BuildRenderTestScene() {
+  BuildInterface();
   SceneObject& camObj = SceneObject::Create("Main Camera");
   camObj.SetTag("MainCamera");
   camObj.GetTransform().SetPosition({0, 1.7f, -7});

@@ -13,7 +13,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/desktop_controls.h"
 #include "platform/render/render_world.h"
+#include "platform/render/ui_painter.h"
+#include "platform/ui/ui_service.h"
 
 namespace ff {
 namespace {
@@ -57,6 +60,8 @@ struct Display::Impl {
   std::unique_ptr<GlRenderer> renderer;  // lives while the GL context does
   RenderStats noStats;
   std::vector<std::function<void(const WindowEvent&)>> listeners;
+  DesktopControls controls;
+  std::unique_ptr<UiPainter> painter;  // lives while ImGui's context does
   std::vector<InterfaceDrawer> drawers;
   double renderSeconds = 0;
   double frameSeconds = 0;
@@ -65,6 +70,7 @@ struct Display::Impl {
   ~Impl() { Close(); }
 
   void Close() {
+    painter.reset();
     if (imgui) {
       ImGui_ImplOpenGL3_Shutdown();
       ImGui_ImplSDL2_Shutdown();
@@ -86,6 +92,7 @@ struct Display::Impl {
   }
 
   void Emit(const WindowEvent& e) {
+    controls.Handle(e, Size());
     for (auto& l : listeners) l(e);
   }
 
@@ -169,6 +176,11 @@ struct Display::Impl {
     frameOpen = true;
     drawDataValid = false;
     const Vec2 size = Size();
+    int mx = 0, my = 0;
+    Uint32 buttons = SDL_GetMouseState(&mx, &my);
+    if (painter)
+      painter->Paint(size, {static_cast<float>(mx), static_cast<float>(my)}, (buttons & SDL_BUTTON_LMASK) != 0,
+                     controls);
     for (auto& d : drawers) d(size);
     if (overlay) DrawOverlay();
   }
@@ -261,6 +273,8 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's working directory
   ImGui::StyleColorsDark();
+  impl_->painter = std::make_unique<UiPainter>();
+  impl_->painter->LoadFonts();
   ImGui_ImplSDL2_InitForOpenGL(impl_->window, impl_->context);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   impl_->imgui = true;
@@ -304,8 +318,9 @@ bool Display::SaveScreenshot(const std::string& file, std::string& error) {
   return WritePng(file, w, h, flipped, error);
 }
 
-void Display::BeginFrame() {
+void Display::PollEvents() {
   if (!impl_->window) return;
+  UiService::Current().SetScreenSize(impl_->Size());
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) impl_->Handle(ev);
 }

@@ -55,6 +55,9 @@ class Display : public EngineService {
   // Relative mouse mode: the pointer is hidden and motion keeps coming at the window's edge.
   void SetMouseCaptured(bool on);
 
+  // Reads the window's events and hands them to the desktop controls and the listeners; the
+  // frame loop calls it just before each frame, so the frame's input phase sees them.
+  void PollEvents();
   void AddListener(std::function<void(const WindowEvent&)> listener);
   void AddInterfaceDrawer(InterfaceDrawer drawer);
 
@@ -64,7 +67,6 @@ class Display : public EngineService {
   const RenderStats& Stats() const;
   double LastRenderSeconds() const;  // wall time of the last render phase (drawing and swap)
 
-  void BeginFrame() override;
   void Interface() override;
   void Render() override;
   int Order() const override { return 1000; }  // after every other service in each phase

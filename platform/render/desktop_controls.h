@@ -1,0 +1,47 @@
+#pragma once
+// Desktop controls: turns the window's events into the interface's pointer actions and the
+// game's input. A press that lands on a widget a player can reach (or on an open drop-down list)
+// belongs to the interface until it is let go; other presses go to the game as mouse buttons
+// (left fires, right aims). Keys pass through by name, except while a text field has the
+// keyboard: then typing edits it, Return ends the edit and Escape lets go of it. Touches go to
+// the game as touches and, over widgets, to the interface as pointers of their own.
+#include <map>
+
+#include "platform/core/ref.h"
+#include "platform/math/math.h"
+#include "platform/render/display.h"
+
+namespace ff {
+
+class DropDown;
+
+class DesktopControls {
+ public:
+  // Call once per window event; windowSize is the window's size in pixels.
+  void Handle(const WindowEvent& e, Vec2 windowSize);
+  bool InterfaceHoldsMouse() const { return mouseOwner_ == Owner::Interface; }
+
+  // Where the drawer showed an open drop-down's entries (screen pixels), for hit testing.
+  struct OpenList {
+    Ref<DropDown> dropDown;
+    Vec2 origin{0};  // top left of the first entry
+    Vec2 entrySize{0};
+    int entries = 0;
+  };
+  void SetOpenList(const OpenList& list) { openList_ = list; }
+  // The entry under a screen point, or -1.
+  int OpenListEntryAt(Vec2 point) const;
+
+ private:
+  enum class Owner { None, Interface, Game };
+  void MouseDown(const WindowEvent& e, Vec2 size);
+  void MouseUp(const WindowEvent& e, Vec2 size);
+  void Key(const WindowEvent& e);
+  void Touch(const WindowEvent& e, Vec2 size);
+  bool ChooseFromOpenList(Vec2 point);
+  Owner mouseOwner_ = Owner::None;
+  OpenList openList_;
+  std::map<int64_t, bool> touchOnInterface_;  // finger -> its press went to the interface
+};
+
+}  // namespace ff
