@@ -1,0 +1,70 @@
+#pragma once
+// Zombie waves and walkers: waypoint paths, the generator that places zombies in waves and on a
+// timer, and the walker that follows its path and attacks at its end.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace ff {
+
+class EnemyWay : public Component {
+ public:
+  std::vector<Ref<SceneObject>> points;  // point 0 spawns; the last is where the zombie attacks
+  Vec3 getPoint(int index) const;
+  int Length() const { return static_cast<int>(points.size()); }
+  void Describe(Inspector& out) const override;
+};
+
+class WaveGenerator : public Component {
+ public:
+  std::vector<Template> enemyPrefabs;
+  std::vector<Ref<EnemyWay>> ways;
+  static Ref<WaveGenerator> inst;
+  static int32_t NumberOfInstantiatedZombies;
+  static int32_t NumberOfInstantiatedZombies2;
+
+  // Begins a wave routine placing count zombies one after another; returns at once.
+  void CreateWave(int32_t count, float avgSpeed);
+  void GenerateZombies();  // one timer zombie
+
+  void OnCreate() override;
+  void Describe(Inspector& out) const override;
+
+ private:
+  Routine WaveRoutine(int32_t count, float avgSpeed);
+  void PlaceZombie(int32_t indexInWave, float speed);
+};
+
+// A skin a zombie may wear: texture and tint of its body material.
+struct Skin {
+  TextureKind texture = TextureKind::Skin;
+  Color color{};
+};
+
+class Enemy : public Component {
+ public:
+  std::string walkAnim;
+  std::string attackAnim = "Attack_1";
+  float Speed = 3;
+  std::vector<Skin> skins;
+  std::vector<Ref<MeshRenderer>> bodyRenderers;  // the body material the skin goes on
+  Ref<EnemyWay> way;
+  int32_t currentPoint = 1;
+  bool inited = false;
+  bool canWalk = true;
+  bool canHurt = false;
+
+  void Init(float speed, EnemyWay& enemyWay);
+  void SetSpeed(float speed);
+
+  void OnCreate() override;
+  void OnFrame() override;
+  void Describe(Inspector& out) const override;
+};
+
+}  // namespace ff
