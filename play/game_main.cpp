@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/animation/clip_player.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_service.h"
 #include "platform/audio/sound_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/inspector.h"

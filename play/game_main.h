@@ -25,8 +25,8 @@ class GameMain : public Component {
   std::vector<Ref<SceneObject>> fireFX;
   Ref<Text> notificationText;  // its object's clip player holds "notification"
   Ref<Text> upgradeText;
-  std::vector<Sound> killSounds;  // 0 headshot, 1 double, 2 triple, 3 multi kill, 4 game over
-  std::vector<Sound> hitSounds;   // one at random when the last life is lost
+  std::vector<SoundRef> killSounds;  // 0 headshot, 1 double, 2 triple, 3 multi kill, 4 game over
+  std::vector<SoundRef> hitSounds;   // one at random when the last life is lost
   Ref<SoundSource> clickSound;
   std::vector<Ref<SceneObject>> ShowSheild;  // shield visuals of accessories 1, 2, 3
   Ref<Text> GameOverPanel_ZombieValue, GameOverPanel_InnocentValue, GameOverPanel_MoneyValue;

@@ -1,0 +1,132 @@
+#include "play/wave_generator.h"
+
+#include <gtest/gtest.h>
+
+#include "play/play_fixture_test.h"
+#include "player_state/keys.h"
+
+namespace ff {
+namespace {
+
+using testing::kFrame;
+
+std::vector<Enemy*> Zombies() {
+  std::vector<Enemy*> out;
+  for (SceneObject* o : FindAllWithTag("Enemy"))
+    if (!o->Removed()) out.push_back(o->Get<Enemy>());
+  return out;
+}
+
+TEST(WaveGenerator, TimerZombiesComeAtFiveSecondsThenEveryElevenWhateverWavesRun) {
+  Engine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 300}, {0, 0, 299}, 0, 1);  // a far path: nobody arrives; first wave empty
+  std::vector<double> placed;
+  int seen = 0;
+  for (int f = 0; f < 60 * 40; ++f) {
+    engine.Frame(kFrame);
+    if (WaveGenerator::NumberOfInstantiatedZombies != seen) {
+      seen = WaveGenerator::NumberOfInstantiatedZombies;
+      placed.push_back(Clock::Time());
+    }
+    if (f == 60 * 20) s.generator->CreateWave(0, 1.0f);  // an empty wave changes nothing
+  }
+  ASSERT_EQ(placed.size(), 4u);  // 5, 16, 27, 38
+  for (size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], 5.0 + 11.0 * i, 1.5 / 60);
+  EXPECT_EQ(Zombies().size(), 4u);
+  for (Enemy* z : Zombies()) {
+    EXPECT_GE(z->Speed, 0.495f);
+    EXPECT_LE(z->Speed, 1.005f);
+  }
+  EXPECT_EQ(Log::Book().Lines().back().level, LogLevel::Warning);
+}
+
+TEST(WaveGenerator, AWaveOfThreeTakesBetweenOneAndAHalfAndThreeSeconds) {
+  Engine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 300}, {0, 0, 299}, 0, 1);
+  engine.Frame(kFrame);
+  const double start = Clock::Time();
+  s.generator->CreateWave(3, 1.5f);
+  EXPECT_EQ(WaveGenerator::NumberOfInstantiatedZombies, 1);  // the first at once
+  double end = 0;
+  while (Clock::Time() - start < 4) {
+    engine.Frame(kFrame);
+    if (end == 0 && engine.RoutineCount() == 0) end = Clock::Time();
+  }
+  EXPECT_EQ(WaveGenerator::NumberOfInstantiatedZombies, 3);
+  EXPECT_GE(end - start, 1.5 - 1e-9);
+  EXPECT_LE(end - start, 3.0 + 1.0 / 60);
+  for (Enemy* z : Zombies()) EXPECT_NEAR(z->Speed, 1.5f, 0.0051f);
+  EXPECT_TRUE(Log::Book().Contains("2NumberOfInstantiatedZombies3*3"));
+}
+
+TEST(Enemy, WalksATwoPointPathAndAttacksAtItsEnd) {
+  Engine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 10}, {0, 3, 4}, 0, 1);  // the end point is above: judged on the ground plane
+  engine.Frame(kFrame);
+  SceneObject& z = Copy(s.zombie);
+  Enemy& e = *z.Get<Enemy>();
+  EXPECT_TRUE(e.attackAnim == "attack1" || e.attackAnim == "attack2");
+  e.Init(2.0f, *s.way);
+  Vec3 p = z.GetTransform().Position();
+  EXPECT_LE(std::fabs(p.x), 1.0f);
+  EXPECT_GE(p.z, 9.0f);
+  EXPECT_LE(p.z, 11.0f);
+  EXPECT_EQ(p.y, 0.0f);
+  EXPECT_EQ(e.currentPoint, 1);
+  engine.Frames(60);
+  EXPECT_NEAR(math::Distance(z.GetTransform().Position(), p), 2.0f, 0.05f);  // Speed per second
+  EXPECT_EQ(z.GetTransform().Position().y, 0.0f);  // the height stays
+  // Turned towards the point.
+  EXPECT_GT(glm::dot(z.GetTransform().Forward(), math::Normalized(Vec3{0, 3, 4} - z.GetTransform().Position())), 0.9f);
+  engine.Frames(60 * 3);
+  EXPECT_FALSE(e.canWalk);
+  EXPECT_TRUE(z.Get<ClipPlayer>()->IsPlaying(e.attackAnim));
+}
+
+TEST(Enemy, FourLivesAndOneAttackingZombieEndTheGameAfterFourAttackCycles) {
+  Engine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 6}, {0, 0, 5}, 0, 1);
+  engine.Frame(kFrame);
+  ASSERT_EQ(GameMain::playerLife, 4);
+  SceneObject& z = Copy(s.zombie);
+  z.Get<Enemy>()->Init(1.0f, *s.way);
+  // Reach the end (at most ~2.5 m at 1 m/s), then attack cycles of 1 s each.
+  int lostAt[4] = {};
+  int lost = 0;
+  for (int f = 1; f <= 60 * 12 && lost < 4; ++f) {
+    engine.Frame(kFrame);
+    int now = 4 - GameMain::playerLife;
+    while (lost < now) lostAt[lost++] = f;
+  }
+  ASSERT_EQ(lost, 4);
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(lostAt[i] - lostAt[i - 1], 60, 2) << i;  // one per clip play
+  EXPECT_TRUE(s.game->isGameOver);
+  engine.Frames(60);
+  EXPECT_EQ(Clock::TimeScale(), 0.0f);
+  engine.Frames(600);  // nothing lands behind the end panel
+  EXPECT_EQ(GameMain::playerLife, 0);
+  EXPECT_LE(player_state::CurrentAmountOfMoney.Get(), 20);
+}
+
+TEST(Enemy, NothingMovesWhilePaused) {
+  Engine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 30}, {0, 0, 5}, 0, 1);
+  engine.Frame(kFrame);
+  SceneObject& z = Copy(s.zombie);
+  z.Get<Enemy>()->Init(1.0f, *s.way);
+  engine.Frame(kFrame);
+  s.game->SetPaused(true);
+  Vec3 before = z.GetTransform().Position();
+  const int spawned = WaveGenerator::NumberOfInstantiatedZombies;
+  engine.Frames(60 * 30);
+  EXPECT_EQ(z.GetTransform().Position(), before);
+  EXPECT_EQ(WaveGenerator::NumberOfInstantiatedZombies, spawned);
+}
+
+}  // namespace
+}  // namespace ff
