@@ -1,0 +1,97 @@
+#include "app/bench_mode.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "play/game_main.h"
+#include "play/wave_generator.h"
+
+namespace ff {
+namespace {
+
+// Keeps the zombie count at its target and the lives from running out.
+class ZombieBenchKeeper : public Component {
+ public:
+  explicit ZombieBenchKeeper(int target) : target_(target) {}
+
+  void OnStart() override {
+    if (WaveGenerator* g = WaveGenerator::inst.Get()) {
+      g->CancelTimers();
+      g->StopAllRoutines();
+    }
+    Keep();
+  }
+  void OnFrame() override { Keep(); }
+
+ private:
+  void Keep() {
+    GameMain::playerLife = 1 << 30;
+    WaveGenerator* generator = WaveGenerator::inst.Get();
+    if (!generator || generator->enemyPrefabs.empty() || generator->ways.empty()) return;
+    int walking = 0;
+    for (Enemy* e : FindObjectsOfType<Enemy>()) {
+      if (e->Object().Removed()) continue;
+      if (!e->canWalk || walking >= target_) {
+        Remove(e->Object());  // left the field (or one too many): replaced below
+        continue;
+      }
+      ++walking;
+    }
+    for (; walking < target_; ++walking) {
+      const auto& t = generator->enemyPrefabs[static_cast<size_t>(
+          Random::Range(0, static_cast<int>(generator->enemyPrefabs.size())))];
+      SceneObject& z = Copy(t);
+      EnemyWay* way =
+          generator->ways[static_cast<size_t>(Random::Range(0, static_cast<int>(generator->ways.size())))].Get();
+      if (Enemy* e = z.Get<Enemy>(); e && way) e->Init(Random::Range(0.5f, 2.0f), *way);
+    }
+  }
+  int target_;
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+std::string BenchReport::Line() const {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "bench zombies=%d frames=%lld simulated=%.3fs wall=%.3fs cpu=%.3fs speed=%.1fx peak_rss=%ldKiB",
+                zombies, static_cast<long long>(frames), simulatedSeconds, wallSeconds, cpuSeconds,
+                cpuSeconds > 0 ? simulatedSeconds / cpuSeconds : 0.0, peakMemoryKiB);
+  return buf;
+}
+
+BenchReport RunZombieBench(int zombies, int64_t frames) {
+  Engine& engine = Engine::Current();
+  Scenes::Load("GameScene");
+  engine.Frame(1.0 / 60.0);
+  SceneObject::Create("ZombieBenchKeeper").Add<ZombieBenchKeeper>(zombies);
+  engine.Frame(1.0 / 60.0);  // the keeper fills the field
+
+  BenchReport r;
+  r.zombies = zombies;
+  r.frames = frames;
+  const double simStart = Clock::Time();
+  const double cpuStart = CpuSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < frames; ++i) engine.Frame(1.0 / 60.0);
+  r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  r.cpuSeconds = CpuSeconds() - cpuStart;
+  r.simulatedSeconds = Clock::Time() - simStart;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  r.peakMemoryKiB = usage.ru_maxrss;
+  return r;
+}
+
+}  // namespace ff
