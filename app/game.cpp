@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/bench_mode.h"
 #include "app/driver.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -57,6 +58,17 @@ int RunGame(const Options& options) {
   }
   SetStartScene(start);
   Scenes::Load(Scenes::Exists("SplashScene") ? "SplashScene" : start);
+
+  if (options.benchZombies) {
+    if (!Scenes::Exists("GameScene")) {
+      std::cerr << "fivefactor: the benchmark needs the scene GameScene\n";
+      return 2;
+    }
+    engine.GetLog().echo = false;
+    engine.Frame(kFrame);  // the splash
+    std::cout << RunZombieBench(*options.benchZombies, options.frames.value_or(3600)).Line() << std::endl;
+    return 0;
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
