@@ -10,6 +10,7 @@
 #include "platform/core/inspector.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
 #include "play/persons.h"

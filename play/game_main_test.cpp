@@ -18,7 +18,7 @@ namespace ps = player_state;
 class GameMainTest : public ::testing::Test {
  protected:
   void Open(int minWave = 0, int maxWave = 1) {
-    scene.Build({0, 0, 30}, {0, 0, 5}, minWave, maxWave);
+    scene.Build({0, 0, 400}, {0, 0, 5}, minWave, maxWave);  // nobody arrives during a test
     engine.Frame(kFrame);  // OnStart: the scene opens
   }
   size_t LinesWith(const std::string& text) const {

@@ -20,7 +20,7 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 inline ClipRef TestClip(const char* name, float length, WrapMode mode) {
   Clip c(name, length, mode);
-  c.AddPosition("", {{0, Vec3{0}}, {length, Vec3{0}}});
+  c.AddProperty("", "unused", {{0, 0.0f}, {length, 0.0f}});  // gives it its length, moves nothing
   return std::make_shared<const Clip>(std::move(c));
 }
 
