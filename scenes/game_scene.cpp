@@ -243,6 +243,20 @@ void BuildGameScene() {
   game.ShowSheild = shields;
   game.MainPlayerStuff = weaponRig;
   game.MedicalStuff = medicalRig;
+
+  GameSceneParts parts;
+  parts.game = game;
+  parts.generator = generator;
+  parts.player = player;
+  parts.camera = camera;
+  parts.weaponRig = weaponRig;
+  parts.medicalRig = medicalRig;
+  parts.personsLine = Find("PersonsLine");
+  parts.canvas = canvas;
+  parts.hud = hud;
+  parts.personsLineZ = kPersonsLineZ;
+  BuildGameScenePersons(parts);
+  BuildGameSceneWeapons(parts);
 }
 
 }  // namespace ff

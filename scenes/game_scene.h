@@ -1,8 +1,36 @@
 #pragma once
 // The play scene "GameScene": environments, zombie paths and templates, the persons' line, the
 // player's rig behind it, weather, rain and fire, shields, the interface panels and the sounds.
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/math/math.h"
+
 namespace ff {
 
+class SceneObject;
+class GameMain;
+class WaveGenerator;
+class Camera;
+
+// What the parts of the play scene's builder hand each other.
+struct GameSceneParts {
+  Ref<GameMain> game;
+  Ref<WaveGenerator> generator;
+  Ref<SceneObject> player;       // root of the player, tagged "Player"
+  Ref<Camera> camera;            // the player's view ("MainCamera")
+  Ref<SceneObject> weaponRig;    // MainPlayerStuff, under the camera
+  Ref<SceneObject> medicalRig;   // MedicalStuff, under the camera
+  Ref<SceneObject> personsLine;  // where the persons stand
+  Ref<SceneObject> canvas;
+  Ref<SceneObject> hud;          // the in-game panel's object
+  float personsLineZ = 6;
+};
+
 void BuildGameScene();
+
+// Parts of the play scene kept in their own units.
+void BuildGameScenePersons(GameSceneParts& parts);  // protected and innocent persons, pets
+void BuildGameSceneWeapons(GameSceneParts& parts);  // guns, medical gun, touch controls, awards
 
 }  // namespace ff
