@@ -172,12 +172,14 @@ WorldShape Collider::ComputeWorldShape() const {
 bool Collider::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const {
   Vec3 dir = math::Normalized(direction);
   if (dir == Vec3(0) || !(maxDistance >= 0)) return false;
-  const WorldShape* cached = nullptr;
-  if (proxy_ >= 0) cached = Engine::Current().Service<PhysicsWorld>().CachedShape(*this);
-  WorldShape shape = cached ? *cached : ComputeWorldShape();
+  const WorldShape* cached = world_ ? world_->CachedShape(*this) : nullptr;
   float distance;
   Vec3 normal;
-  if (!shape.Raycast(origin, dir, maxDistance, distance, normal)) return false;
+  if (cached) {
+    if (!cached->Raycast(origin, dir, maxDistance, distance, normal)) return false;
+  } else if (!ComputeWorldShape().Raycast(origin, dir, maxDistance, distance, normal)) {
+    return false;
+  }
   hit.point = origin + dir * distance;
   hit.normal = normal;
   hit.distance = distance;

@@ -10,6 +10,7 @@
 
 namespace ff {
 
+class PhysicsWorld;
 class Rigidbody;
 struct RaycastHit;
 
@@ -55,7 +56,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  int proxy_ = -1;  // the physics world's record of this collider while registered
+  int proxy_ = -1;                // the physics world's record of this collider while registered
+  PhysicsWorld* world_ = nullptr; // the world it is registered in
 };
 
 class BoxCollider : public Collider {

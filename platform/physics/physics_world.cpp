@@ -560,6 +560,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->c = &c;
   m.colliders[static_cast<size_t>(index)] = std::move(rec);
   c.proxy_ = index;
+  c.world_ = this;
   m.structureDirty = true;
 }
 
@@ -584,6 +585,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.colliders[static_cast<size_t>(index)].reset();
   m.freeColliders.push_back(index);
   c.proxy_ = -1;
+  c.world_ = nullptr;
   m.structureDirty = true;
 }
 
