@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/collider.h"
+
+namespace ff {
+namespace {
+
+SceneObject& Block(const std::string& name, Vec3 pos, Vec3 size) {
+  SceneObject& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition(pos);
+  o.Add<BoxCollider>().size = size;
+  return o;
+}
+
+// A 20 x 20 floor with a wall across the middle, open at both ends beyond |x| = 6.
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Block("Floor", {0, -0.5f, 0}, {20, 1, 20}).Add<NavSurface>();
+    Block("Wall", {0, 1, 0}, {12, 2, 1});
+  }
+  NavAgent& MakeAgent(Vec3 at) {
+    SceneObject& o = SceneObject::Create("Walker");
+    o.GetTransform().SetPosition(at);
+    auto& a = o.Add<NavAgent>();
+    a.speed = 4;
+    a.radius = 0.4f;
+    return a;
+  }
+  static bool InsideWall(Vec3 p) { return std::abs(p.x) < 6 && std::abs(p.z) < 0.5f; }
+  Engine engine;
+};
+
+TEST_F(NavigationTest, AgentWalksRoundTheObstacleAndArrives) {
+  ASSERT_TRUE(Navigation::Bake());
+  NavAgent& agent = MakeAgent({0, 0, -5});
+  ASSERT_TRUE(agent.IsOnNavMesh());
+  ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
+  EXPECT_TRUE(agent.HasPath());
+  float walked = 0;
+  Vec3 last = agent.GetTransform().Position();
+  int frames = 0;
+  for (; frames < 60 * 20 && agent.HasPath(); ++frames) {
+    engine.Frame(1.0 / 60.0);
+    Vec3 p = agent.GetTransform().Position();
+    ASSERT_FALSE(InsideWall(p)) << p.x << " " << p.z;
+    walked += glm::distance(p, last);
+    last = p;
+  }
+  Vec3 p = agent.GetTransform().Position();
+  EXPECT_FALSE(agent.HasPath());
+  EXPECT_LT(glm::distance(Vec3(p.x, 0, p.z), Vec3(0, 0, 5)), 0.2f);
+  EXPECT_NEAR(p.y, 0, 0.2f);
+  EXPECT_GT(walked, 2 * std::sqrt(6.4f * 6.4f + 5 * 5) - 1);  // round the wall's end, not through it
+  EXPECT_LT(frames / 60.0f, walked / 4 + 2);                   // at about its speed
+  EXPECT_FLOAT_EQ(agent.RemainingDistance(), 0);
+  // Arrived agents stay put.
+  engine.Frames(30);
+  EXPECT_LT(glm::distance(agent.GetTransform().Position(), p), 1e-3f);
+}
+
+TEST_F(NavigationTest, SpeedZeroStopsItWhereItStands) {
+  ASSERT_TRUE(Navigation::Bake());
+  NavAgent& agent = MakeAgent({-8, 0, -5});
+  ASSERT_TRUE(agent.SetDestination({-8, 0, 5}));
+  engine.Frames(30);
+  Vec3 before = agent.GetTransform().Position();
+  EXPECT_GT(glm::distance(before, Vec3(-8, 0, -5)), 0.5f);
+  agent.speed = 0;
+  engine.Frames(60);
+  EXPECT_LT(glm::distance(agent.GetTransform().Position(), before), 1e-4f);
+  EXPECT_EQ(agent.Velocity(), Vec3(0));
+  EXPECT_TRUE(agent.HasPath());
+  agent.speed = 4;
+  engine.Frames(60 * 5);
+  EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3(-8, 0, 5)), 0.2f);
+}
+
+TEST_F(NavigationTest, StoppingDistanceAndMovingByHand) {
+  ASSERT_TRUE(Navigation::Bake());
+  NavAgent& agent = MakeAgent({-8, 0, -5});
+  agent.stoppingDistance = 2;
+  ASSERT_TRUE(agent.SetDestination({-8, 0, 5}));
+  engine.Frames(60 * 5);
+  EXPECT_FALSE(agent.HasPath());
+  EXPECT_NEAR(agent.GetTransform().Position().z, 3, 0.3f);
+  agent.GetTransform().SetPosition({8, 0, 8});  // placed anew, and walks from there
+  ASSERT_TRUE(agent.SetDestination({8, 0, -8}));
+  engine.Frames(60 * 6);
+  EXPECT_LT(glm::distance(agent.GetTransform().Position(), Vec3(8, 0, -6)), 0.4f);
+}
+
+TEST_F(NavigationTest, AgentsWaitForTheBakeAndLeaveWhenDisabled) {
+  NavAgent& agent = MakeAgent({0, 0, -5});
+  EXPECT_FALSE(agent.IsOnNavMesh());
+  EXPECT_FALSE(agent.SetDestination({0, 0, 5}));
+  EXPECT_TRUE(Log::Book().Contains("NavAgent 'Walker' can't take a destination: it is not on a navigation mesh"));
+  ASSERT_TRUE(Navigation::Bake());
+  EXPECT_TRUE(agent.IsOnNavMesh());
+  agent.Object().SetActive(false);
+  EXPECT_EQ(engine.Service<NavigationWorld>().AgentCount(), 0u);
+  EXPECT_FALSE(agent.SetDestination({0, 0, 5}));
+  agent.Object().SetActive(true);
+  EXPECT_TRUE(agent.SetDestination({0, 0, 5}));
+}
+
+TEST_F(NavigationTest, BadBakesAndDestinationsAreRefused) {
+  ASSERT_TRUE(Navigation::Bake());
+  NavAgent& agent = MakeAgent({0, 0, -5});
+  EXPECT_FALSE(agent.SetDestination({100, 0, 100}));
+  EXPECT_TRUE(Log::Book().Contains("NavAgent 'Walker': the destination is off the navigation mesh"));
+  EXPECT_FALSE(agent.HasPath());
+  NavAgent& far = MakeAgent({50, 0, 50});
+  EXPECT_FALSE(far.IsOnNavMesh());
+  EXPECT_TRUE(Log::Book().Contains("NavAgent 'Walker' is not close enough to the navigation mesh"));
+  Vec3 onMesh;
+  EXPECT_TRUE(engine.Service<NavigationWorld>().SamplePosition({0, 1, -5}, 2, onMesh));
+  EXPECT_NEAR(onMesh.y, 0, 0.2f);
+  EXPECT_FALSE(engine.Service<NavigationWorld>().SamplePosition({0, 1, 0}, 0.3f, onMesh));  // on the wall
+  Find("Floor")->Get<NavSurface>()->SetEnabled(false);
+  EXPECT_FALSE(Navigation::Bake());
+  EXPECT_TRUE(Log::Book().Contains("Navigation couldn't be baked: no walkable ground (mark it with a NavSurface)"));
+  EXPECT_FALSE(Navigation::IsBaked());
+  EXPECT_FALSE(agent.IsOnNavMesh());
+}
+
+TEST(NavigationSceneTest, ASceneThatDoesNotBakeDropsTheOldMesh) {
+  Engine engine;
+  engine.RegisterScene("Baked", [] {
+    Block("Floor", {0, -0.5f, 0}, {10, 1, 10}).Add<NavSurface>();
+    Navigation::Bake();
+  });
+  engine.RegisterScene("Plain", [] { SceneObject::Create("Nothing"); });
+  engine.LoadScene("Baked");
+  engine.Frame(1.0 / 60.0);
+  EXPECT_TRUE(Navigation::IsBaked());
+  engine.LoadScene("Plain");
+  engine.Frame(1.0 / 60.0);
+  EXPECT_FALSE(Navigation::IsBaked());
+}
+
+}  // namespace
+}  // namespace ff
