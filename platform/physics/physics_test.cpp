@@ -179,9 +179,11 @@ TEST(LayersTest, NamesAndMasks) {
 struct TriggerLog : Component {
   int enters = 0;
   int exits = 0;
+  int* entersSeen = nullptr;  // outlives the component
   std::vector<std::string> others;
   void OnTriggerEnter(Collider& other) override {
     ++enters;
+    if (entersSeen) ++*entersSeen;
     others.push_back("+" + other.Object().Name());
   }
   void OnTriggerExit(Collider& other) override {
@@ -273,12 +275,14 @@ struct RemoveOnEnter : Component {
 TEST_F(TriggerTest, HandlersMayRemoveAndDisableDuringDispatch) {
   zone->Add<RemoveOnEnter>();
   SceneObject& second = Ball("Second", {0.2f, 0, 0}, 0.3f);
-  auto& secondLog = second.Add<TriggerLog>();
+  int walkerEnters = 0, secondEnters = 0;
+  walkerLog->entersSeen = &walkerEnters;
+  second.Add<TriggerLog>().entersSeen = &secondEnters;
   StepTo({0, 0, 0});
   EXPECT_EQ(zoneLog->enters, 2);
   // Both were marked for removal before their own turn came: they hear nothing more.
-  EXPECT_EQ(walkerLog->enters, 0);
-  EXPECT_EQ(secondLog.enters, 0);
+  EXPECT_EQ(walkerEnters, 0);
+  EXPECT_EQ(secondEnters, 0);
   engine.Frame(kStep);
   EXPECT_EQ(zoneLog->exits, 2);
   EXPECT_EQ(engine.Service<PhysicsWorld>().ColliderCount(), 1u);
