@@ -5,12 +5,14 @@
 namespace ff {
 
 void RegisterInputCommands(Driver& driver);
+void RegisterWebCommands(Driver& driver);
 
 void RegisterAllCommands(Driver& driver) {
   RegisterCoreCommands(driver);
   RegisterInputCommands(driver);
   RegisterUiCommands(driver);
   RegisterRenderCommands(driver);
+  RegisterWebCommands(driver);
 }
 
 }  // namespace ff

@@ -9,11 +9,14 @@
 
 #include "app/bench_mode.h"
 #include "app/driver.h"
+#include "app/game_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/gui/gui_service.h"
 #include "platform/ui/ui_service.h"
 #include "platform/prefs/prefs.h"
+#include "platform/settings/settings.h"
+#include "platform/web/web_service.h"
 #include "scenes/scene_registry.h"
 
 namespace ff {
@@ -49,6 +52,14 @@ int RunGame(const Options& options) {
   // Widget events and the immediate-mode passes run in every frame of every scene.
   engine.Service<UiService>();
   engine.Service<GuiService>();
+  Settings::Use(LoadGameSettings(options.settings));
+  if (driven || options.headless) {
+    // Without a screen nobody could see a browser: addresses are logged instead of opened.
+    engine.Service<WebService>().SetBrowserLauncher([](const std::string& url) {
+      Log::Info("Open in the browser: " + url);
+      return true;
+    });
+  }
 
   RegisterAllScenes();
   std::string start = options.scene.empty() ? DefaultStartScene() : options.scene;
