@@ -54,8 +54,11 @@ bool TakesDrags(const SceneObject& o) {
 Json Drag(Driver& d, const Json& c) {
   SceneObject& o = Driver::ResolveObject(c);
   if (!TakesDrags(o)) throw DriverError("'" + o.Name() + "' is not a scroll view or touch area");
-  Vec2 from = PointArg(c, "from");
-  Vec2 to = PointArg(c, "to");
+  // Pixels with the origin at the bottom left, as the touch command takes them.
+  const float height = UiService::Current().ScreenSize().y;
+  auto flip = [height](Vec2 p) { return Vec2{p.x, height - p.y}; };
+  Vec2 from = flip(PointArg(c, "from"));
+  Vec2 to = flip(PointArg(c, "to"));
   double seconds = c.contains("seconds") ? Driver::NumberArg(c, "seconds") : 0.1;
   if (seconds < 0 || seconds > 60) throw DriverError("argument \"seconds\" must be from 0 to 60");
   const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
@@ -75,7 +78,8 @@ Json Drag(Driver& d, const Json& c) {
 }
 
 Joystick& JoystickArg(const Json& c) {
-  if (c.contains("name") || c.contains("path") || c.contains("component")) return WidgetArg<Joystick>(c, "a joystick");
+  if (c.contains("name") || c.contains("path") || c.contains("component"))
+    return WidgetArg<Joystick>(c, "a joystick");
   Joystick* found = FindObjectOfType<Joystick>();
   if (!found) throw DriverError("no active joystick in the scene");
   return *found;

@@ -53,7 +53,9 @@ class DriverUi : public ::testing::Test {
     scroll.content = Ref<UiRect>(content);
     scroll.vertical = false;
   }
-  nlohmann::json Send(const std::string& line) { return nlohmann::json::parse(driver.Handle(line)); }
+  nlohmann::json Send(const std::string& line) {
+    return nlohmann::json::parse(driver.Handle(line));
+  }
 };
 
 TEST_F(DriverUi, CommandsActOnReachableWidgets) {
@@ -63,7 +65,8 @@ TEST_F(DriverUi, CommandsActOnReachableWidgets) {
   EXPECT_EQ(field.GetText(), "Zelmonir");
   EXPECT_TRUE(Send(R"({"cmd":"choose","name":"DrobdownList","value":3})")["ok"]);
   EXPECT_EQ(drop.Value(), 3);
-  EXPECT_TRUE(Send(R"({"cmd":"toggle","path":"Canvas/mainPanel/MultiplayerToggle","on":false})")["ok"]);
+  EXPECT_TRUE(
+      Send(R"({"cmd":"toggle","path":"Canvas/mainPanel/MultiplayerToggle","on":false})")["ok"]);
   EXPECT_FALSE(toggle.IsOn());
   EXPECT_TRUE(Send(R"({"cmd":"slide","name":"GameSpeed","value":7.5})")["ok"]);
   EXPECT_FLOAT_EQ(slider.Value(), 7.5f);
@@ -73,7 +76,8 @@ TEST_F(DriverUi, CommandsActOnReachableWidgets) {
   EXPECT_EQ(joystick.Offset(), (Vec2{1, 0}));  // held until changed
 
   uint64_t frame = Clock::Frame();
-  auto drag = Send(R"({"cmd":"drag","name":"Scroll","from":[600,300],"to":[400,300],"seconds":0.5})");
+  auto drag =
+      Send(R"({"cmd":"drag","name":"Scroll","from":[600,300],"to":[400,300],"seconds":0.5})");
   EXPECT_TRUE(drag["ok"]) << drag.dump();
   EXPECT_EQ(Clock::Frame(), frame + 30);
   EXPECT_FALSE(scroll.Dragging());
@@ -99,8 +103,9 @@ TEST_F(DriverUi, WidgetAPlayerCouldNotUseFailsAndNothingChanges) {
       {"panel input off", [](DriverUi& t) { t.panel.SetInput(false); }, "input is switched off"},
       {"not interactable",
        [](DriverUi& t) {
-         t.button.interactable = t.field.interactable = t.drop.interactable = t.toggle.interactable =
-             t.slider.interactable = t.joystick.interactable = t.scroll.interactable = false;
+         t.button.interactable = t.field.interactable = t.drop.interactable =
+             t.toggle.interactable = t.slider.interactable = t.joystick.interactable =
+                 t.scroll.interactable = false;
        },
        "not interactable"},
   };
@@ -174,11 +179,18 @@ TEST_F(DriverUi, DragOfATouchAreaTracksTheFinger) {
   Tracker& tracker = SceneObject::Create("Tracker").Add<Tracker>();
   tracker.area = &touch;
   tracker.moves = &moves;
-  auto a = Send(R"({"cmd":"drag","name":"touchAim","from":[100,100],"to":[160,100],"seconds":0.05})");
+  auto a =
+      Send(R"({"cmd":"drag","name":"touchAim","from":[100,100],"to":[160,100],"seconds":0.05})");
   ASSERT_TRUE(a["ok"]) << a.dump();
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[1], (Vec2{20, 0}));  // 60 pixels over 3 frames
   EXPECT_FALSE(touch.Dragging());
+  // Positions have their origin at the bottom left, as for touches: up is up.
+  moves.clear();
+  ASSERT_TRUE(Send(
+      R"({"cmd":"drag","name":"touchAim","from":[100,100],"to":[100,130],"seconds":0.05})")["ok"]);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[1], (Vec2{0, 10}));
 }
 
 }  // namespace

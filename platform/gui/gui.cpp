@@ -65,7 +65,8 @@ void Gui::Record(GuiDrawKind kind, const Rect& r, std::string_view text, const G
 }
 
 bool Gui::PressIn(const Rect& r) {
-  return event_.type == GuiEventType::MouseDown && event_.button == 0 && r.Contains(event_.mousePosition);
+  return event_.type == GuiEventType::MouseDown && event_.button == 0 &&
+         r.Contains(event_.mousePosition);
 }
 
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
@@ -80,11 +81,13 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle* style) {
 }
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle* style) {
-  if (event_.type == GuiEventType::Repaint) Record(GuiDrawKind::Label, r, text, &StyleOr(style, &GuiSkin::label));
+  if (event_.type == GuiEventType::Repaint)
+    Record(GuiDrawKind::Label, r, text, &StyleOr(style, &GuiSkin::label));
 }
 
 void Gui::Box(const Rect& r, std::string_view text, const GuiStyle* style) {
-  if (event_.type == GuiEventType::Repaint) Record(GuiDrawKind::Box, r, text, &StyleOr(style, &GuiSkin::box));
+  if (event_.type == GuiEventType::Repaint)
+    Record(GuiDrawKind::Box, r, text, &StyleOr(style, &GuiSkin::box));
 }
 
 std::string Gui::EditText(const Rect& r, const std::string& text, int id) {
@@ -143,8 +146,10 @@ void Gui::OpenGroup(NodeKind kind, const Rect& area, GuiLayoutOptions options) {
   }
   // Outside the layout pass the groups are handed out in the order they were measured.
   int index = -1;
-  if (cursor_ < nodes_.size() && nodes_[cursor_].kind == kind) index = static_cast<int>(cursor_++);
-  else cursor_ = nodes_.size();
+  if (cursor_ < nodes_.size() && nodes_[cursor_].kind == kind)
+    index = static_cast<int>(cursor_++);
+  else
+    cursor_ = nodes_.size();
   open_.push_back(index);
 }
 
@@ -153,10 +158,12 @@ void Gui::CloseGroup() {
 }
 
 Rect Gui::LayoutNode(NodeKind kind, Vec2 natural, GuiLayoutOptions options, bool stretchWidth) {
-  if (open_.empty()) OpenGroup(NodeKind::Area, {0, 0, screen_.x, screen_.y}, {});  // the whole screen
+  if (open_.empty())
+    OpenGroup(NodeKind::Area, {0, 0, screen_.x, screen_.y}, {});  // the whole screen
   if (event_.type == GuiEventType::Layout) {
     int parent = open_.back();
-    if (kind == NodeKind::Space && parent >= 0 && nodes_[static_cast<size_t>(parent)].kind == NodeKind::Horizontal)
+    if (kind == NodeKind::Space && parent >= 0 &&
+        nodes_[static_cast<size_t>(parent)].kind == NodeKind::Horizontal)
       natural = {natural.y, 0};  // a space runs along its group
     Node n{kind, {}, natural, options, stretchWidth, parent, {}};
     int index = static_cast<int>(nodes_.size());
@@ -170,7 +177,8 @@ Rect Gui::LayoutNode(NodeKind kind, Vec2 natural, GuiLayoutOptions options, bool
 }
 
 Vec2 Gui::LeafSize(const Node& n) const {
-  return {n.options.width >= 0 ? n.options.width : n.natural.x, n.options.height >= 0 ? n.options.height : n.natural.y};
+  return {n.options.width >= 0 ? n.options.width : n.natural.x,
+          n.options.height >= 0 ? n.options.height : n.natural.y};
 }
 
 Vec2 Gui::Measure(int index) {
@@ -196,7 +204,9 @@ void Gui::Arrange(int index, const Rect& r) {
   const Node n = nodes_[static_cast<size_t>(index)];
   if (n.children.empty()) return;
   const bool horizontal = n.kind == NodeKind::Horizontal;
-  auto isGroup = [](const Node& c) { return c.kind == NodeKind::Horizontal || c.kind == NodeKind::Vertical; };
+  auto isGroup = [](const Node& c) {
+    return c.kind == NodeKind::Horizontal || c.kind == NodeKind::Vertical;
+  };
   std::vector<Vec2> sizes;
   float used = 0;
   int expanding = 0;
@@ -234,24 +244,36 @@ void Gui::Arrange(int index, const Rect& r) {
   }
 }
 
-void Gui::BeginArea(const Rect& r) { OpenGroup(NodeKind::Area, r, {}); }
-void Gui::EndArea() { CloseGroup(); }
+void Gui::BeginArea(const Rect& r) {
+  OpenGroup(NodeKind::Area, r, {});
+}
+void Gui::EndArea() {
+  CloseGroup();
+}
 
 void Gui::BeginHorizontal(GuiLayoutOptions options) {
   if (open_.empty()) OpenGroup(NodeKind::Area, {0, 0, screen_.x, screen_.y}, {});
   OpenGroup(NodeKind::Horizontal, {}, options);
 }
-void Gui::EndHorizontal() { CloseGroup(); }
+void Gui::EndHorizontal() {
+  CloseGroup();
+}
 
 void Gui::BeginVertical(GuiLayoutOptions options) {
   if (open_.empty()) OpenGroup(NodeKind::Area, {0, 0, screen_.x, screen_.y}, {});
   OpenGroup(NodeKind::Vertical, {}, options);
 }
-void Gui::EndVertical() { CloseGroup(); }
+void Gui::EndVertical() {
+  CloseGroup();
+}
 
-void Gui::Space(float pixels) { LayoutNode(NodeKind::Space, {0, std::max(0.0f, pixels)}, {}, false); }
+void Gui::Space(float pixels) {
+  LayoutNode(NodeKind::Space, {0, std::max(0.0f, pixels)}, {}, false);
+}
 
-void Gui::FlexibleSpace() { LayoutNode(NodeKind::Flexible, {0, 0}, {}, false); }
+void Gui::FlexibleSpace() {
+  LayoutNode(NodeKind::Flexible, {0, 0}, {}, false);
+}
 
 bool Gui::LayoutButton(std::string_view text, const GuiStyle* style, GuiLayoutOptions options) {
   const GuiStyle& s = StyleOr(style, &GuiSkin::button);
@@ -271,7 +293,8 @@ void Gui::LayoutTexture(const PictureHandle& picture, GuiLayoutOptions options) 
   DrawTexture(r, picture, ScaleMode::ScaleToFit);
 }
 
-std::string Gui::LayoutTextArea(const std::string& text, const GuiStyle* style, GuiLayoutOptions options) {
+std::string Gui::LayoutTextArea(const std::string& text, const GuiStyle* style,
+                                GuiLayoutOptions options) {
   const GuiStyle& s = StyleOr(style, &GuiSkin::textArea);
   Rect r = LayoutNode(NodeKind::Control, s.CalcSize(text), options, s.stretchWidth);
   return TextArea(r, text, &s);

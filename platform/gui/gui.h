@@ -61,7 +61,7 @@ class Gui {
   float ScreenWidth() const { return screen_.x; }
   float ScreenHeight() const { return screen_.y; }
 
-  SkinHandle skin;      // reset to the default skin before each component's pass
+  SkinHandle skin;          // reset to the default skin before each component's pass
   Color color{1, 1, 1, 1};  // reset to white before each component's pass
   const SkinHandle& DefaultSkin() const { return defaultSkin_; }
 
@@ -70,7 +70,8 @@ class Gui {
   void Label(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
   void Box(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
   std::string TextArea(const Rect& r, const std::string& text, const GuiStyle* style = nullptr);
-  void DrawTexture(const Rect& r, const PictureHandle& picture, ScaleMode mode = ScaleMode::StretchToFill);
+  void DrawTexture(const Rect& r, const PictureHandle& picture,
+                   ScaleMode mode = ScaleMode::StretchToFill);
 
   // --- layout: areas hold vertical groups; rows are horizontal groups
   void BeginArea(const Rect& r);
@@ -81,8 +82,10 @@ class Gui {
   void EndVertical();
   void Space(float pixels);
   void FlexibleSpace();
-  bool LayoutButton(std::string_view text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
-  void LayoutLabel(std::string_view text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
+  bool LayoutButton(std::string_view text, const GuiStyle* style = nullptr,
+                    GuiLayoutOptions options = {});
+  void LayoutLabel(std::string_view text, const GuiStyle* style = nullptr,
+                   GuiLayoutOptions options = {});
   void LayoutTexture(const PictureHandle& picture, GuiLayoutOptions options = {});
   std::string LayoutTextArea(const std::string& text, const GuiStyle* style = nullptr,
                              GuiLayoutOptions options = {});
@@ -99,8 +102,8 @@ class Gui {
   enum class NodeKind { Area, Horizontal, Vertical, Control, Space, Flexible };
   struct Node {
     NodeKind kind;
-    Rect rect;                // an area's own rectangle; after layout, every node's place
-    Vec2 natural{0, 0};       // content size
+    Rect rect;           // an area's own rectangle; after layout, every node's place
+    Vec2 natural{0, 0};  // content size
     GuiLayoutOptions options;
     bool stretchWidth = false;
     int parent = -1;
@@ -123,12 +126,12 @@ class Gui {
   SkinHandle defaultSkin_;
   std::vector<GuiDrawCommand> drawList_;
   std::vector<GuiDrawCommand> building_;
-  std::vector<Node> nodes_;   // the layout tree of the last layout pass, in call order
+  std::vector<Node> nodes_;  // the layout tree of the last layout pass, in call order
   std::vector<int> roots_;
-  std::vector<int> open_;     // groups open in this pass
-  size_t cursor_ = 0;         // next node handed out in a non-layout pass
+  std::vector<int> open_;  // groups open in this pass
+  size_t cursor_ = 0;      // next node handed out in a non-layout pass
   int nextControlId_ = 1;
-  int keyboardControl_ = 0;   // the text area that takes typed keys (0: none)
+  int keyboardControl_ = 0;  // the text area that takes typed keys (0: none)
 };
 
 }  // namespace ff

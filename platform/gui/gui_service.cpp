@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kEditKeys[] = {"backspace", "return", "escape", "tab"};
 }  // namespace
 
-GuiService& GuiService::Current() { return Engine::Current().Service<GuiService>(); }
+GuiService& GuiService::Current() {
+  return Engine::Current().Service<GuiService>();
+}
 
 void GuiService::CollectInputEvents(std::vector<GuiEvent>& out) const {
   InputService* input = Engine::Current().FindService<InputService>();
@@ -20,11 +22,15 @@ void GuiService::CollectInputEvents(std::vector<GuiEvent>& out) const {
   Vec2 mouse = input->MousePosition();
   mouse.y = screen.y - mouse.y;
   for (int button = 0; button < 3; ++button) {
-    if (input->GetMouseButtonDown(button)) out.push_back({GuiEventType::MouseDown, mouse, button, {}, {}});
-    if (input->GetMouseButtonUp(button)) out.push_back({GuiEventType::MouseUp, mouse, button, {}, {}});
+    if (input->GetMouseButtonDown(button))
+      out.push_back({GuiEventType::MouseDown, mouse, button, {}, {}});
+    if (input->GetMouseButtonUp(button))
+      out.push_back({GuiEventType::MouseUp, mouse, button, {}, {}});
   }
   for (const char* key : kEditKeys)
-    if (input->GetKeyDown(key)) out.push_back({GuiEventType::KeyDown, mouse, 0, key, key == std::string_view("return") ? "\n" : ""});
+    if (input->GetKeyDown(key))
+      out.push_back(
+          {GuiEventType::KeyDown, mouse, 0, key, key == std::string_view("return") ? "\n" : ""});
 }
 
 void GuiService::RunPass(const GuiEvent& event) {

@@ -29,8 +29,8 @@ class GuiService : public EngineService {
   void CollectInputEvents(std::vector<GuiEvent>& out) const;
   Gui gui_;
   std::vector<GuiEvent> queued_;
-  std::vector<GuiEvent> events_;          // this frame's, kept to reuse their storage
-  std::vector<Ref<Component>> targets_;   // this pass's components, likewise
+  std::vector<GuiEvent> events_;         // this frame's, kept to reuse their storage
+  std::vector<Ref<Component>> targets_;  // this pass's components, likewise
 };
 
 }  // namespace ff

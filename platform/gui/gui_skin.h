@@ -32,7 +32,7 @@ struct GuiStyle {
   PictureHandle background;
   Insets padding;
   bool wordWrap = false;
-  float fixedWidth = 0;   // 0: sized by content
+  float fixedWidth = 0;  // 0: sized by content
   float fixedHeight = 0;
   bool stretchWidth = true;  // takes the width a layout gives it
 

@@ -45,7 +45,8 @@ TEST(Gui, APressIsConsumedByTheFirstMatchingButton) {
   std::vector<std::string> pressed;
   f.AddScreen("Menu", [&](Gui& gui) {
     if (gui.Button({0, 0, 100, 50}, "start")) pressed.push_back("start");
-    if (gui.Button({0, 0, 100, 50}, "credits")) pressed.push_back("credits");  // under the same spot
+    if (gui.Button({0, 0, 100, 50}, "credits"))
+      pressed.push_back("credits");  // under the same spot
   });
   f.AddScreen("Overlay", [&](Gui& gui) {
     if (gui.Button({0, 0, 200, 200}, "pause")) pressed.push_back("pause");

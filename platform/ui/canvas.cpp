@@ -7,7 +7,8 @@
 namespace ff {
 
 float Canvas::ScaleFactor(Vec2 windowSize) const {
-  if (windowSize.x <= 0 || windowSize.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+  if (windowSize.x <= 0 || windowSize.y <= 0 || referenceResolution.x <= 0 ||
+      referenceResolution.y <= 0)
     return 1.0f;
   // Blend in log space, so matching halfway between a wide and a tall window is symmetric.
   float w = std::log2(windowSize.x / referenceResolution.x);
@@ -16,7 +17,9 @@ float Canvas::ScaleFactor(Vec2 windowSize) const {
   return std::exp2(w + (h - w) * m);
 }
 
-Vec2 Canvas::CanvasSize(Vec2 windowSize) const { return windowSize / ScaleFactor(windowSize); }
+Vec2 Canvas::CanvasSize(Vec2 windowSize) const {
+  return windowSize / ScaleFactor(windowSize);
+}
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen, Vec2 windowSize) const {
   float f = ScaleFactor(windowSize);

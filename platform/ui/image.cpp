@@ -19,9 +19,13 @@ Vec2 EdgePoint(float angle) {
 
 }  // namespace
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isfinite(amount) ? math::Clamp01(amount) : 0.0f; }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = std::isfinite(amount) ? math::Clamp01(amount) : 0.0f;
+}
 
-Vec2 Image::NaturalSize() const { return sprite ? sprite->Size() : Vec2{0, 0}; }
+Vec2 Image::NaturalSize() const {
+  return sprite ? sprite->Size() : Vec2{0, 0};
+}
 
 void Image::SetNativeSize() {
   if (!sprite) return;
@@ -33,9 +37,12 @@ std::vector<Vec2> Image::FillShape() const {
   if (f <= 0) return {};
   if (type == ImageType::Simple || f >= 1) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   switch (fillMethod) {
-    case FillMethod::Horizontal: return {{0, 0}, {f, 0}, {f, 1}, {0, 1}};
-    case FillMethod::Vertical: return {{0, 0}, {1, 0}, {1, f}, {0, f}};
-    case FillMethod::Radial360: break;
+    case FillMethod::Horizontal:
+      return {{0, 0}, {f, 0}, {f, 1}, {0, 1}};
+    case FillMethod::Vertical:
+      return {{0, 0}, {1, 0}, {1, f}, {0, f}};
+    case FillMethod::Radial360:
+      break;
   }
   // A fan from the centre: the top edge's middle, each corner passed, then the end point.
   constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;

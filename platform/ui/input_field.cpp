@@ -11,19 +11,25 @@ namespace {
 bool Allowed(ContentType type, char c, const std::string& sofar) {
   const bool digit = c >= '0' && c <= '9';
   switch (type) {
-    case ContentType::IntegerNumber: return digit || (c == '-' && sofar.empty());
+    case ContentType::IntegerNumber:
+      return digit || (c == '-' && sofar.empty());
     case ContentType::DecimalNumber:
-      return digit || (c == '-' && sofar.empty()) || (c == '.' && sofar.find('.') == std::string::npos);
-    case ContentType::Alphanumeric: return digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      return digit || (c == '-' && sofar.empty()) ||
+             (c == '.' && sofar.find('.') == std::string::npos);
+    case ContentType::Alphanumeric:
+      return digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     case ContentType::Standard:
-    case ContentType::Password: return true;
+    case ContentType::Password:
+      return true;
   }
   return true;
 }
 
 }  // namespace
 
-void InputField::OnCreate() { Show(); }
+void InputField::OnCreate() {
+  Show();
+}
 
 std::string InputField::Constrain(const std::string& text) const {
   std::string out;

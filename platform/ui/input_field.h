@@ -16,7 +16,7 @@ enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, P
 class InputField : public Selectable {
  public:
   Ref<Text> textComponent;
-  Ref<Text> placeholder;  // shown while the text is empty
+  Ref<Text> placeholder;   // shown while the text is empty
   int characterLimit = 0;  // 0: no limit; counts characters, not bytes
   ContentType contentType = ContentType::Standard;
   bool readOnly = false;

@@ -10,11 +10,17 @@
 
 namespace ff {
 
-bool Panel::Visible() const { return Object().ActiveSelf(); }
+bool Panel::Visible() const {
+  return Object().ActiveSelf();
+}
 
-void Panel::SetVisible(bool visible) { Object().SetActive(visible); }
+void Panel::SetVisible(bool visible) {
+  Object().SetActive(visible);
+}
 
-void Panel::SetOpacity(float opacity) { opacity_ = std::isfinite(opacity) ? math::Clamp01(opacity) : 0.0f; }
+void Panel::SetOpacity(float opacity) {
+  opacity_ = std::isfinite(opacity) ? math::Clamp01(opacity) : 0.0f;
+}
 
 float Panel::Scale() const {
   const UiRect* r = Object().Get<UiRect>();
@@ -26,7 +32,9 @@ void Panel::SetScale(float scale) {
   RectOf(Object()).scale = {scale, scale};
 }
 
-ClipPlayer* Panel::Clips() const { return Object().Get<ClipPlayer>(); }
+ClipPlayer* Panel::Clips() const {
+  return Object().Get<ClipPlayer>();
+}
 
 void Panel::SetAnimatedValue(std::string_view property, float value) {
   if (property == "opacity") {

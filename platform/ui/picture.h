@@ -30,7 +30,7 @@ class Picture {
   int Height() const { return height_; }
   Vec2 Size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
-  Color PixelAt(int x, int y) const;  // clear outside the picture
+  Color PixelAt(int x, int y) const;   // clear outside the picture
   uint64_t Id() const { return id_; }  // unique within the process
 
  private:

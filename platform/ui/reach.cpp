@@ -28,7 +28,8 @@ std::string WhyUnreachable(const Component& widget) {
   for (const SceneObject* p = &o; p; p = p->Parent())
     if (!p->ActiveSelf())
       return p == &o ? name + " is inactive" : name + " is inside the inactive '" + p->Name() + "'";
-  if (!widget.Enabled()) return "the " + std::string(widget.TypeName()) + " of " + name + " is disabled";
+  if (!widget.Enabled())
+    return "the " + std::string(widget.TypeName()) + " of " + name + " is disabled";
   if (auto* s = dynamic_cast<const Selectable*>(&widget); s && !s->interactable)
     return name + " is not interactable";
   if (const Panel* p = BlockingPanel(o))

@@ -13,7 +13,9 @@ struct Rect {
   Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
   Vec2 Size() const { return {width, height}; }
   // Half-open on the far edges, so rectangles that touch never both contain a point.
-  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vec2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

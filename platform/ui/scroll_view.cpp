@@ -14,7 +14,9 @@ UiRect* ScrollView::ViewRect() const {
   return Object().Get<UiRect>();
 }
 
-Vec2 ScrollView::Allowed(Vec2 v) const { return {horizontal ? v.x : 0.0f, vertical ? v.y : 0.0f}; }
+Vec2 ScrollView::Allowed(Vec2 v) const {
+  return {horizontal ? v.x : 0.0f, vertical ? v.y : 0.0f};
+}
 
 void ScrollView::OnBeginDrag(const DragEvent&) {
   dragging_ = true;
@@ -27,7 +29,9 @@ void ScrollView::OnDrag(const DragEvent& e) {
   if (UiRect* c = content.Get()) c->anchoredPosition += Allowed(e.delta);
 }
 
-void ScrollView::OnEndDrag(const DragEvent&) { dragging_ = false; }
+void ScrollView::OnEndDrag(const DragEvent&) {
+  dragging_ = false;
+}
 
 void ScrollView::OnDisable() {
   dragging_ = false;

@@ -29,11 +29,17 @@ void Slider::SetValue(float value) {
   onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValueWithoutNotify(float value) { value_ = Constrain(value); }
+void Slider::SetValueWithoutNotify(float value) {
+  value_ = Constrain(value);
+}
 
-float Slider::NormalizedValue() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
+float Slider::NormalizedValue() const {
+  return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_);
+}
 
-void Slider::SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * math::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+  SetValue(min_ + (max_ - min_) * math::Clamp01(t));
+}
 
 void Slider::Describe(Inspector& out) const {
   out.Field("value", value_);

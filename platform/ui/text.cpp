@@ -12,10 +12,12 @@ namespace {
 
 std::optional<Color> ParseColor(std::string_view v) {
   static const std::map<std::string_view, Color> kNamed = {
-      {"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},     {"red", {1, 0, 0, 1}},
-      {"green", {0, 0.5f, 0, 1}},   {"lime", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},
-      {"yellow", {1, 1, 0, 1}},     {"cyan", {0, 1, 1, 1}},      {"magenta", {1, 0, 1, 1}},
-      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
+      {"black", {0, 0, 0, 1}},         {"white", {1, 1, 1, 1}},
+      {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
+      {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+      {"yellow", {1, 1, 0, 1}},        {"cyan", {0, 1, 1, 1}},
+      {"magenta", {1, 0, 1, 1}},       {"grey", {0.5f, 0.5f, 0.5f, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
   };
   if (auto it = kNamed.find(v); it != kNamed.end()) return it->second;
   if (v.size() != 7 && v.size() != 9) return std::nullopt;
@@ -25,7 +27,7 @@ std::optional<Color> ParseColor(std::string_view v) {
     int value = 0;
     for (size_t j = i; j < i + 2; ++j) {
       char c = v[j];
-      int d = c >= '0' && c <= '9' ? c - '0'
+      int d = c >= '0' && c <= '9'   ? c - '0'
               : c >= 'a' && c <= 'f' ? c - 'a' + 10
               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                      : -1;
@@ -66,7 +68,8 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
     l.text.clear();
     if (!runs.empty()) {
       TextRun& last = runs.back();
-      if (last.color == l.color && last.bold == l.bold && last.italic == l.italic && last.size == l.size) {
+      if (last.color == l.color && last.bold == l.bold && last.italic == l.italic &&
+          last.size == l.size) {
         last.text += s;
         return;
       }
@@ -100,8 +103,10 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
     } else {
       TextRun l = look();
       std::string_view name = tag.substr(0, tag.find('='));
-      std::string_view value = tag.find('=') == std::string_view::npos ? "" : tag.substr(tag.find('=') + 1);
-      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      std::string_view value =
+          tag.find('=') == std::string_view::npos ? "" : tag.substr(tag.find('=') + 1);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
       if (tag == "b") {
         l.bold = understood = true;
       } else if (tag == "i") {
@@ -141,7 +146,9 @@ std::string Text::PlainText() const {
   return out;
 }
 
-Vec2 Text::PreferredSize() const { return MeasureText(PlainText(), static_cast<float>(fontSize)); }
+Vec2 Text::PreferredSize() const {
+  return MeasureText(PlainText(), static_cast<float>(fontSize));
+}
 
 void Text::Describe(Inspector& out) const {
   out.Field("text", text);

@@ -4,7 +4,9 @@
 
 namespace ff {
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 size_t CodePointCount(std::string_view s) {

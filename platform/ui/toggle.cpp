@@ -5,7 +5,9 @@
 
 namespace ff {
 
-void Toggle::OnCreate() { ShowCheckmark(); }
+void Toggle::OnCreate() {
+  ShowCheckmark();
+}
 
 void Toggle::SetIsOn(bool on) {
   if (on == on_) return;

@@ -90,11 +90,17 @@ Rect UiRect::LocalRect() const {
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Rect UiRect::CanvasRect() const { return CanvasRectOf(Object(), UiService::Current().ScreenSize()); }
+Rect UiRect::CanvasRect() const {
+  return CanvasRectOf(Object(), UiService::Current().ScreenSize());
+}
 
-Rect UiRect::ScreenRect(Vec2 windowSize) const { return ScreenRectOf(Object(), windowSize); }
+Rect UiRect::ScreenRect(Vec2 windowSize) const {
+  return ScreenRectOf(Object(), windowSize);
+}
 
-Canvas* UiRect::GetCanvas() const { return const_cast<Canvas*>(NearestCanvas(Object())); }
+Canvas* UiRect::GetCanvas() const {
+  return const_cast<Canvas*>(NearestCanvas(Object()));
+}
 
 void UiRect::Describe(Inspector& out) const {
   out.Field("anchorMin", anchorMin);

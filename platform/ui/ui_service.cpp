@@ -12,6 +12,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/reach.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 
@@ -21,7 +22,8 @@ namespace {
 std::vector<DragReceiver*> ReceiversOf(const SceneObject& o) {
   std::vector<DragReceiver*> out;
   for (const auto& c : o.Components())
-    if (auto* r = dynamic_cast<DragReceiver*>(c.get()); r && c->IsActiveAndEnabled()) out.push_back(r);
+    if (auto* r = dynamic_cast<DragReceiver*>(c.get()); r && c->IsActiveAndEnabled())
+      out.push_back(r);
   return out;
 }
 
@@ -42,7 +44,9 @@ const Canvas* CanvasOf(const SceneObject& o) {
 
 }  // namespace
 
-UiService& UiService::Current() { return Engine::Current().Service<UiService>(); }
+UiService& UiService::Current() {
+  return Engine::Current().Service<UiService>();
+}
 
 void UiService::SetScreenSize(Vec2 pixels) {
   if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
@@ -69,8 +73,8 @@ std::string UiService::Choose(DropDown& dropDown, int index) {
   if (std::string why = WhyUnreachable(dropDown); !why.empty()) return why;
   const int n = static_cast<int>(dropDown.options.size());
   if (index < 0 || index >= n)
-    return "'" + dropDown.Object().Name() + "' has no entry " + std::to_string(index) + " (it has " +
-           std::to_string(n) + ")";
+    return "'" + dropDown.Object().Name() + "' has no entry " + std::to_string(index) +
+           " (it has " + std::to_string(n) + ")";
   dropDown.expanded = false;
   dropDown.SetValue(index);
   return {};
@@ -235,7 +239,25 @@ SceneObject* UiService::HitTest(Vec2 screenPoint) const {
 
 // ---------------------------------------------------------------- frame
 
-InputField* UiService::Focused() const { return focused_.Get(); }
+InputField* UiService::Focused() const {
+  return focused_.Get();
+}
+
+void UiService::TypeCharacters(const std::string& characters) {
+  InputField* f = Focused();
+  if (f && WhyUnreachable(*f).empty() && !f->readOnly) f->SetText(f->GetText() + characters);
+}
+
+void UiService::Backspace() {
+  InputField* f = Focused();
+  if (f && WhyUnreachable(*f).empty() && !f->readOnly) f->SetText(DropLastCodePoint(f->GetText()));
+}
+
+void UiService::EndEditing() {
+  InputField* f = focused_.Get();
+  focused_.Reset();
+  if (f) f->EndEdit();
+}
 
 void UiService::Interface() {
   std::vector<std::function<void(UiService&)>> batch;
@@ -251,8 +273,12 @@ void UiService::SceneLoaded() {
 }
 
 namespace Screen {
-int Width() { return static_cast<int>(UiService::Current().ScreenSize().x); }
-int Height() { return static_cast<int>(UiService::Current().ScreenSize().y); }
+int Width() {
+  return static_cast<int>(UiService::Current().ScreenSize().x);
+}
+int Height() {
+  return static_cast<int>(UiService::Current().ScreenSize().y);
+}
 }  // namespace Screen
 
 }  // namespace ff

@@ -55,6 +55,10 @@ class UiService : public EngineService {
   // The topmost object under the point that carries a widget a player could reach.
   SceneObject* HitTest(Vec2 screenPoint) const;
   InputField* Focused() const;  // the input field that takes typed text
+  // Typed text from the window for the focused field: characters, a backspace, the end of an edit.
+  void TypeCharacters(const std::string& characters);
+  void Backspace();
+  void EndEditing();
 
   // --- the frontend's queue: each action runs in the next interface phase.
   void Queue(std::function<void(UiService&)> action) { queue_.push_back(std::move(action)); }

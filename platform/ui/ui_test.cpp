@@ -55,19 +55,23 @@ TEST(UiReach, ClickReachesOnlyAButtonAPlayerCouldUse) {
   };
   const Case cases[] = {
       {"plain", [](Menu&) {}, true, ""},
-      {"panel input off", [](Menu& m) { m.panel.SetInput(false); }, false, "whose input is switched off"},
+      {"panel input off", [](Menu& m) { m.panel.SetInput(false); }, false,
+       "whose input is switched off"},
       {"panel input off but panel disabled",
        [](Menu& m) {
          m.panel.SetInput(false);
          m.panel.SetEnabled(false);
        },
        true, ""},
-      {"own panel input off",
-       [](Menu& m) { m.buttonObject.Add<Panel>().SetInput(false); }, false, "has its input switched off"},
-      {"not interactable", [](Menu& m) { m.button.interactable = false; }, false, "not interactable"},
+      {"own panel input off", [](Menu& m) { m.buttonObject.Add<Panel>().SetInput(false); }, false,
+       "has its input switched off"},
+      {"not interactable", [](Menu& m) { m.button.interactable = false; }, false,
+       "not interactable"},
       {"button inactive", [](Menu& m) { m.buttonObject.SetActive(false); }, false, "is inactive"},
-      {"panel hidden", [](Menu& m) { m.panel.SetVisible(false); }, false, "inside the inactive 'mainPanel'"},
-      {"canvas inactive", [](Menu& m) { m.canvas.SetActive(false); }, false, "inside the inactive 'Canvas'"},
+      {"panel hidden", [](Menu& m) { m.panel.SetVisible(false); }, false,
+       "inside the inactive 'mainPanel'"},
+      {"canvas inactive", [](Menu& m) { m.canvas.SetActive(false); }, false,
+       "inside the inactive 'Canvas'"},
       {"button disabled", [](Menu& m) { m.button.SetEnabled(false); }, false, "disabled"},
   };
   for (const Case& c : cases) {
@@ -231,8 +235,8 @@ TEST(UiSlider, ValueIsClampedRoundedAndNotifiedOnChange) {
     bool whole;
     float expect;
   };
-  for (Step st : {Step{4.4f, false, 4.4f}, Step{12, false, 10}, Step{-3, false, 0}, Step{6.6f, true, 7},
-                  Step{7.2f, true, 7}}) {
+  for (Step st : {Step{4.4f, false, 4.4f}, Step{12, false, 10}, Step{-3, false, 0},
+                  Step{6.6f, true, 7}, Step{7.2f, true, 7}}) {
     s.wholeNumbers = st.whole;
     s.SetValue(st.set);
     EXPECT_FLOAT_EQ(s.Value(), st.expect);
@@ -273,7 +277,8 @@ TEST(UiInputField, TextFollowsContentTypeAndLimit) {
   };
   const Case cases[] = {
       {ContentType::Standard, 0, "Zelmonir", "Zelmonir", "Zelmonir"},
-      {ContentType::Standard, 4, "h\xc3\xa9llo", "h\xc3\xa9ll", "h\xc3\xa9ll"},  // characters, not bytes
+      {ContentType::Standard, 4, "h\xc3\xa9llo", "h\xc3\xa9ll",
+       "h\xc3\xa9ll"},  // characters, not bytes
       {ContentType::IntegerNumber, 0, "-1a2-3", "-123", "-123"},
       {ContentType::DecimalNumber, 0, "1.2.3", "1.23", "1.23"},
       {ContentType::Alphanumeric, 0, "a b_c9", "abc9", "abc9"},
@@ -296,6 +301,30 @@ TEST(UiInputField, TextFollowsContentTypeAndLimit) {
     EXPECT_EQ(ended, c.kept);
     EXPECT_EQ(shown.PlainText(), c.shown);  // typed markup is shown as typed
   }
+}
+
+TEST(UiInputField, PointerFocusTakesTypedCharacters) {
+  Engine engine;
+  SceneObject& canvas = SceneObject::Create("Canvas");
+  canvas.Add<Canvas>();
+  SceneObject& o = SceneObject::Create("password", &canvas);
+  RectOf(o).Place({0, 0}, {300, 40});
+  InputField& f = o.Add<InputField>();
+  std::string ended;
+  f.onEndEdit.AddListener([&](const std::string& t) { ended = t; });
+  UiService& ui = UiService::Current();
+  ui.TypeCharacters("lost");  // nothing focused yet
+  EXPECT_EQ(f.GetText(), "");
+  ui.PointerDown({640, 360});
+  ui.PointerUp({640, 360});
+  ASSERT_EQ(ui.Focused(), &f);
+  ui.TypeCharacters("ab\xc3\xa9");
+  ui.Backspace();
+  ui.TypeCharacters("c");
+  ui.EndEditing();
+  EXPECT_EQ(f.GetText(), "abc");
+  EXPECT_EQ(ended, "abc");
+  EXPECT_EQ(ui.Focused(), nullptr);
 }
 
 TEST(UiInputField, ReadOnlyRefusesTyping) {
@@ -351,7 +380,8 @@ TEST(UiImage, FillAmountAndNaturalSize) {
   EXPECT_EQ(img.FillAmount(), 1.0f);
 
   img.type = ImageType::Filled;
-  img.SetFillAmount(0.25f);  // a quarter, clockwise from the top: centre, top middle, top right, right middle
+  img.SetFillAmount(
+      0.25f);  // a quarter, clockwise from the top: centre, top middle, top right, right middle
   auto shape = img.FillShape();
   ASSERT_EQ(shape.size(), 4u);
   EXPECT_NEAR(shape[2].x, 1.0f, 1e-5f);
@@ -420,7 +450,9 @@ TEST(UiPanel, ItsClipPlayerFadesIt) {
 struct DragLog : Component, DragReceiver {
   std::vector<std::string> seen;
   void OnBeginDrag(const DragEvent&) override { seen.push_back("begin"); }
-  void OnDrag(const DragEvent& e) override { seen.push_back("move " + std::to_string(int(e.delta.x))); }
+  void OnDrag(const DragEvent& e) override {
+    seen.push_back("move " + std::to_string(int(e.delta.x)));
+  }
   void OnEndDrag(const DragEvent&) override { seen.push_back("end"); }
 };
 
@@ -448,7 +480,8 @@ TEST(UiScrollView, DragMovesContentAlongItsDirectionAndNotifies) {
   engine.Frame(1.0 / 60);
   EXPECT_LT(s.velocity.x, 0);
   ui.EndDrag({580, 390});
-  EXPECT_EQ(log.seen, (std::vector<std::string>{"begin", "move -20", "move -20", "move -20", "end"}));
+  EXPECT_EQ(log.seen,
+            (std::vector<std::string>{"begin", "move -20", "move -20", "move -20", "end"}));
 
   // It glides on and slows down.
   Vec2 before = content.anchoredPosition;
