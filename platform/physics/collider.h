@@ -2,7 +2,7 @@
 // Box, sphere and capsule colliders. A collider is a shape on its object, placed by the object's
 // transform (and scaled by its scale) with a centre offset in the object's space. Colliders join
 // the physics world while enabled and active; a trigger collider reports overlaps instead of
-// blocking. Changing a shape field takes effect at the next physics step or query.
+// blocking. Moves are seen at once; a changed shape field counts from the next physics step.
 #include <cstdint>
 
 #include "platform/core/component.h"

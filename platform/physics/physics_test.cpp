@@ -121,6 +121,12 @@ TEST_F(RayCastTest, SeesMovesDisablingTriggersAndScaleAtOnce) {
   Find("Box")->Get<Collider>()->SetEnabled(false);
   EXPECT_EQ(Names(Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll)),
             (std::vector<std::string>{"Ball"}));
+  // A shape field changed on a collider that has not moved counts from the next step.
+  Find("Ball")->Get<SphereCollider>()->radius = 2;
+  engine.Frame(kStep);
+  hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0].distance, 8.0f, 1e-4);
 }
 
 TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {

@@ -71,6 +71,8 @@ struct PhysicsWorld::Impl {
     Collider* c = nullptr;
     WorldShape shape;
     Vec3 centerSeen{0};
+    Vec3 scale{1};          // the transform's scale when the shape was last placed
+    uint64_t version = 0;   // the transform version it was last placed at
     bool trigger = false;
     bool configDirty = true;  // shape or trigger switch changed: re-add to the world
     int body = -1;   // the dynamic body whose compound holds it, or -1: standalone
@@ -263,7 +265,16 @@ struct PhysicsWorld::Impl {
       if (b && b->b->isKinematic != b->kinematic) structureDirty = true;
     for (auto& r : colliders) {
       if (!r) continue;
-      WorldShape s = r->c->ComputeWorldShape();
+      const Transform& t = r->c->GetTransform();
+      const uint64_t version = t.Version();
+      WorldShape s = r->shape;
+      if (version != r->version || r->c->center != r->centerSeen || !r->btShape) {
+        s = r->c->ComputeWorldShape();
+        r->scale = t.LossyScale();
+        r->version = version;
+      } else {
+        r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
+      }
       if (!r->btShape || !SameDimensions(s, r->shape) || r->c->isTrigger != r->trigger) {
         r->shape = s;
         r->btShape = MakeShape(s);
