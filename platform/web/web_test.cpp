@@ -3,9 +3,14 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +21,8 @@
 #include "platform/web/web_form.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_service.h"
+
+extern char** environ;
 
 namespace ff {
 namespace {
@@ -317,6 +324,81 @@ TEST(WebRequest, RefusedAddressSendsNothingAndFailsInTheNextFrame) {
   EXPECT_NE(r.Error().find("plain http"), std::string::npos) << r.Error();
   EXPECT_FALSE(listener.ConnectionWithin(200));
   EXPECT_TRUE(Log::Book().Lines().empty());
+}
+
+// A TLS server on loopback with a self-signed certificate (openssl's own test server).
+class SelfSignedTlsServer {
+ public:
+  SelfSignedTlsServer() {
+    char pattern[] = "/tmp/ff-tls-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    if (Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir_ + "/k.pem", "-out",
+             dir_ + "/c.pem", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+            true) != 0)
+      return;
+    { TestListener probe; port_ = probe.Port(); }  // a free port, closed again
+    pid_ = Spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", dir_ + "/c.pem",
+                  "-key", dir_ + "/k.pem", "-www", "-quiet"});
+    // Ready once it accepts connections.
+    for (int i = 0; i < 200 && !Accepts(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~SelfSignedTlsServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  bool Ready() const { return pid_ > 0 && Accepts(); }
+  int Port() const { return port_; }
+
+ private:
+  bool Accepts() const {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+  }
+  static pid_t Spawn(std::vector<std::string> args, bool quiet = true) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  static int Run(std::vector<std::string> args, bool quiet) {
+    pid_t pid = Spawn(std::move(args), quiet);
+    int status = -1;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+TEST(WebRequest, HttpsChecksTheServerCertificate) {
+  SelfSignedTlsServer tls;
+  if (!tls.Ready()) GTEST_SKIP() << "openssl could not start a test TLS server";
+  Engine engine;
+  WebRequest r = Web::Get("https://127.0.0.1:" + std::to_string(tls.Port()) + "/");
+  RunUntilDone(engine, r);
+  ASSERT_TRUE(r.Done());
+  EXPECT_TRUE(r.NetworkError());
+  EXPECT_EQ(r.ResponseCode(), 0);
+  EXPECT_NE(r.Error().find("certificate"), std::string::npos) << r.Error();
 }
 
 TEST(WebNetwork, SwitchOverridesTheRealCheckAndStopsRequests) {
