@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/game.h"
+#include "platform/audio/audio_service.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -55,8 +56,11 @@ int RunWindowed(Engine& engine, const Options& options) {
     return 1;
   }
   AudioDevice audio;
-  if (!options.mute) {
-    audio.Open([](float* out, int frames, int) { std::fill(out, out + frames * 2, 0.0f); });
+  AudioService& mixer = engine.Service<AudioService>();
+  if (options.mute) {
+    mixer.SetMuted(true);
+  } else if (audio.Open([&mixer](float* out, int frames, int rate) { mixer.Mix(out, frames, rate); })) {
+    mixer.SetDeviceDriven(true);  // the device's pull now moves playback on
   }
 
   int code = 0;

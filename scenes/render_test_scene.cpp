@@ -6,6 +6,7 @@
 #include "platform/render/line_trace.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/gui/gui.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/drop_down.h"
@@ -57,6 +58,17 @@ class Shamble : public Component {
   }
 };
 
+// An immediate-mode corner screen: a box with a label and a button that counts its clicks.
+class GuiProbe : public Component {
+ public:
+  int clicks = 0;
+  void OnGui(Gui& gui) override {
+    const float w = gui.ScreenWidth(), h = gui.ScreenHeight();
+    gui.Box({w - 230, h - 120, 210, 100}, "Immediate mode");
+    if (gui.Button({w - 215, h - 80, 180, 44}, "Clicked " + std::to_string(clicks))) ++clicks;
+  }
+};
+
 Text& Label(SceneObject& parent, const std::string& name, const std::string& text, int size, Color color,
             TextAnchor anchor = TextAnchor::MiddleCenter) {
   SceneObject& o = SceneObject::Create(name, &parent);
@@ -83,7 +95,10 @@ void BuildInterface() {
   canvasObj.Add<Canvas>();
   RectOf(canvasObj).Stretch();
   SceneObject& score = SceneObject::Create("scoreText", &canvasObj);
-  RectOf(score).Place({-440, 320}, {360, 50});
+  UiRect& scoreRect = RectOf(score);  // held to the top left corner at any window shape
+  scoreRect.anchorMin = scoreRect.anchorMax = scoreRect.pivot = {0, 1};
+  scoreRect.anchoredPosition = {20, -15};
+  scoreRect.sizeDelta = {420, 50};
   Text& st = score.Add<Text>();
   st.text = "<b>Score</b> <color=#ffd040>1250</color>   Lives 3";
   st.fontSize = 28;
@@ -163,6 +178,7 @@ void BuildInterface() {
 
 void BuildRenderTestScene() {
   BuildInterface();
+  SceneObject::Create("GuiProbe").Add<GuiProbe>();
   SceneObject& camObj = SceneObject::Create("Main Camera");
   camObj.SetTag("MainCamera");
   camObj.GetTransform().SetPosition({0, 1.7f, -7});

@@ -1,6 +1,7 @@
 #include "platform/render/desktop_controls.h"
 
 #include "platform/core/engine.h"
+#include "platform/gui/gui_service.h"
 #include "platform/input/input.h"
 #include "platform/ui/drop_down.h"
 #include "platform/ui/input_field.h"
@@ -131,7 +132,19 @@ void DesktopControls::Key(const WindowEvent& e) {
     }
     return;
   }
-  if (e.kind == WindowEvent::Kind::Text || e.repeat) return;
+  if (e.kind == WindowEvent::Kind::Text) {
+    // Typed characters reach the immediate-mode text areas (edit keys come through input).
+    if (GuiService* gui = Engine::Current().FindService<GuiService>()) {
+      GuiEvent ge;
+      ge.type = GuiEventType::KeyDown;
+      ge.characters = e.key;
+      Vec2 m = Input::Service().MousePosition();
+      ge.mousePosition = {m.x, ui.ScreenSize().y - m.y};
+      gui->QueueEvent(ge);
+    }
+    return;
+  }
+  if (e.repeat) return;
   Input::Service().KeyEvent(e.key, e.kind == WindowEvent::Kind::KeyDown);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/gui/gui_service.h"
 #include "platform/render/desktop_controls.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -249,12 +250,84 @@ struct UiPainter::Impl {
     controls.SetOpenList({Ref<DropDown>(const_cast<DropDown*>(&d)), origin, {r.width, entryH}, n});
   }
 
+  // A picture into a rectangle by the scale mode (crop: the middle part; fit: letterboxed).
+  void DrawPicture(ImDrawList& dl, const Picture& p, Rect r, ScaleMode mode, Color tint) {
+    if (p.Width() <= 0 || p.Height() <= 0) return;
+    ImVec2 uv0{0, 0}, uv1{1, 1};
+    const float pa = p.Size().x / p.Size().y, ra = r.width / std::max(r.height, 1.0f);
+    if (mode == ScaleMode::ScaleToFit) {
+      if (pa > ra) {
+        float h = r.width / pa;
+        r = {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+      } else {
+        float w = r.height * pa;
+        r = {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+      }
+    } else if (mode == ScaleMode::ScaleAndCrop) {
+      if (pa > ra) {
+        float u = ra / pa;
+        uv0.x = 0.5f - u * 0.5f, uv1.x = 0.5f + u * 0.5f;
+      } else {
+        float v = pa / ra;
+        uv0.y = 0.5f - v * 0.5f, uv1.y = 0.5f + v * 0.5f;
+      }
+    }
+    auto tex = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(Texture(p)));
+    dl.AddImage(tex, {r.x, r.y}, {r.x + r.width, r.y + r.height}, uv0, uv1, ToU32(tint));
+  }
+
+  // The immediate-mode screens' draw commands of the last repaint pass.
+  void PaintGui(ImDrawList& dl) {
+    GuiService* gui = Engine::Current().FindService<GuiService>();
+    if (!gui) return;
+    for (const GuiDrawCommand& c : gui->DrawList()) {
+      const Rect& r = c.rect;
+      const bool framed = c.kind == GuiDrawKind::Button || c.kind == GuiDrawKind::Box || c.kind == GuiDrawKind::TextArea;
+      if (c.kind == GuiDrawKind::Texture) {
+        if (c.picture) DrawPicture(dl, *c.picture, r, c.scaleMode, c.color);
+        continue;
+      }
+      if (c.picture) {
+        DrawPicture(dl, *c.picture, r, ScaleMode::StretchToFill, c.color);
+      } else if (framed) {
+        Color fill = c.kind == GuiDrawKind::TextArea ? Color{0.1f, 0.1f, 0.12f, 0.85f}
+                     : c.kind == GuiDrawKind::Button ? Color{0.3f, 0.32f, 0.36f, 0.9f}
+                                                     : Color{0.12f, 0.12f, 0.14f, 0.75f};
+        fill = {fill.r * c.color.r, fill.g * c.color.g, fill.b * c.color.b, fill.a * c.color.a};
+        DrawBox(dl, r, fill, 1, 4);
+        if (c.kind == GuiDrawKind::Button && r.Contains(Vec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y}))
+          dl.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({1, 1, 1, 0.5f * c.color.a}), 4, 0, 1.5f);
+      }
+      if (c.focused)
+        dl.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToU32({0.3f, 0.6f, 0.95f, 1}), 4, 0, 2);
+      if (c.text.empty()) continue;
+      Text t;
+      t.text = c.text;
+      t.supportRichText = true;
+      t.fontSize = c.fontSize > 0 ? c.fontSize : 14;
+      t.color = {c.textColor.r * c.color.r, c.textColor.g * c.color.g, c.textColor.b * c.color.b,
+                 c.textColor.a * c.color.a};
+      t.alignment = c.alignment;
+      const float pad = framed ? 4.0f : 0.0f;
+      dl.PushClipRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, true);
+      DrawText(dl, t, {r.x + pad, r.y + pad, r.width - 2 * pad, r.height - 2 * pad}, 1, 1);
+      dl.PopClipRect();
+    }
+  }
+
   void Paint(Vec2 window, Vec2 mouse, bool mouseDown, DesktopControls& controls) {
+    PaintWidgets(window, mouse, mouseDown, controls);
+    PaintGui(*ImGui::GetBackgroundDrawList());
+    // Open lists go over everything else.
+    for (const DropDown* d : openLists) DrawOpenList(*ImGui::GetForegroundDrawList(), *d, window, mouse, controls);
+  }
+
+  void PaintWidgets(Vec2 window, Vec2 mouse, bool mouseDown, DesktopControls& controls) {
+    openLists.clear();
+    controls.SetOpenList({});
     if (!Engine::Current().FindService<UiService>()) return;
     UiService& ui = UiService::Current();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    openLists.clear();
-    controls.SetOpenList({});
     SceneObject* hovered = ui.HitTest(mouse);
     for (SceneObject* o : ui.DrawOrder()) {
       if (!o->Get<UiRect>()) continue;
@@ -303,8 +376,6 @@ struct UiPainter::Impl {
       if (const auto* t = o->Get<Text>(); t && t->IsActiveAndEnabled()) DrawText(dl, *t, r, scale, opacity);
       dl.PopClipRect();
     }
-    // Open lists go over everything else.
-    for (const DropDown* d : openLists) DrawOpenList(*ImGui::GetForegroundDrawList(), *d, window, mouse, controls);
   }
 };
 
