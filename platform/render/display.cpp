@@ -315,7 +315,12 @@ bool Display::SaveScreenshot(const std::string& file, std::string& error) {
   for (int y = 0; y < h; ++y)
     std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-  return WritePng(file, w, h, flipped, error);
+  if (!WritePng(file, w, h, flipped, error)) return false;
+  const int interfaceVertices = impl_->imgui && impl_->drawDataValid ? ImGui::GetDrawData()->TotalVtxCount : 0;
+  Log::Info("Screenshot " + file + ": " + std::to_string(w) + "x" + std::to_string(h) + ", " +
+            std::to_string(impl_->renderer->Stats().drawCalls) + " scene draws, " + std::to_string(interfaceVertices) +
+            " interface vertices");
+  return true;
 }
 
 void Display::PollEvents() {
