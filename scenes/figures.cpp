@@ -35,7 +35,8 @@ HumanoidLook ZombieLook() {
 
 SceneObject& BuildHumanoid(const std::string& name, const HumanoidLook& look, SceneObject* parent) {
   const float k = look.height / 1.8f;
-  const Mesh box = Mesh::Box(), capsule = Mesh::Capsule(0.5f, 2), sphere = Mesh::Sphere(0.5f, 14, 10);
+  // Few segments: a crowd of figures is drawn by a software rasterizer too.
+  static const Mesh box = Mesh::Box(), capsule = Mesh::Capsule(0.5f, 2, 10), sphere = Mesh::Sphere(0.5f, 12, 8);
   SceneObject& root = SceneObject::Create(name, parent);
   SceneObject& hips = Bone("Hips", root, {0, 0.95f * k, 0});
   Part(hips, "Pelvis", box, look.trousers, {0, 0, 0}, Vec3{0.34f, 0.18f, 0.2f} * k);

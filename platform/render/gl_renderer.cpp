@@ -20,6 +20,9 @@
 namespace ff {
 namespace {
 
+// Light is worked out per vertex: the software rasterizer the game must run well on spends its
+// time in fragment work, and a directional light on these primitives looks the same either way.
+// Fog stays per fragment, as long faces (a road, the ground) span much of the fog's range.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,51 +31,57 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
 uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform float uTexScale;
-uniform int uUseTex;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
+uniform float uFogDensity;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLightBack;
+out vec3 vLightFront;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  vUv = aUv * uTexScale;
+  vColor = uColor * aColor;
+  if (uUnlit == 1) {
+    vLightFront = vec3(1.0);
+    vLightBack = vec3(1.0);
+  } else {
+    // Both sides, so a face seen from behind (a plane, an open cone) is lit as its back.
+    float d = dot(n, -uLightDir);
+    vLightFront = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(d, 0.0);
+    vLightBack = uAmbient * (0.8 - 0.2 * n.y) + uLightColor * max(-d, 0.0);
+  }
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLightBack;
+in vec3 vLightFront;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 frag;
 void main() {
-  vec4 base = uColor * vColor;
-  if (uUseTex == 1) base.rgb *= texture(uTex, vUv * uTexScale).rgb;
-  vec3 lit = base.rgb;
-  if (uUnlit == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float sky = 0.8 + 0.2 * n.y;  // surfaces facing up get a little more of the sky
-    lit = base.rgb * (uAmbient * sky + uLightColor * diffuse);
-  }
-  float d = length(vWorld - uEye) * uFogDensity;
-  float fog = 1.0 - exp(-d * d);
-  frag = vec4(mix(lit, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+  vec4 base = vColor;
+  if (uUseTex == 1) base.rgb *= texture(uTex, vUv).rgb;
+  vec3 lit = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+  vec3 d = (vWorld - uEye) * uFogDensity;
+  float fog = clamp(1.0 - exp(-dot(d, d)), 0.0, 1.0);
+  frag = vec4(mix(lit, uFogColor, fog), base.a);
 }
 )";
 
@@ -82,13 +91,18 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
 out vec3 vUv;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
+  float dist = length(aPos - uEye);
+  float f = dist * uFogDensity;
+  float fog = clamp(1.0 - exp(-f * f), 0.0, 1.0);
+  float near = clamp((dist - 0.5) / 4.0, 0.0, 1.0);  // what brushes past the eye fades out
   vUv = aUv;
-  vColor = aColor;
-  vWorld = aPos;
+  vColor = vec4(mix(aColor.rgb, uFogColor, fog), aColor.a * near);
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -96,20 +110,12 @@ void main() {
 const char* kSpriteFragment = R"(#version 330 core
 in vec3 vUv;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 frag;
 void main() {
   vec2 c = vUv.xy * 2.0 - 1.0;
   // z = 1: a soft round blob; z = 0: a streak that fades towards its long edges.
-  float shape = vUv.z > 0.5 ? 1.0 - smoothstep(0.4, 1.0, length(c)) : 1.0 - abs(c.x);
-  float dist = length(vWorld - uEye);
-  float d = dist * uFogDensity;
-  float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-  float near = clamp((dist - 0.5) / 4.0, 0.0, 1.0);  // what brushes past the eye fades out
-  frag = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * shape * near);
+  float shape = vUv.z > 0.5 ? 1.0 - smoothstep(0.4, 1.0, dot(c, c)) : 1.0 - abs(c.x);
+  frag = vec4(vColor.rgb, vColor.a * shape);
 }
 )";
 
@@ -245,7 +251,7 @@ struct GlRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, textures[k]);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.size, img.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // cheaper than trilinear
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
