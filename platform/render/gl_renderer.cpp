@@ -28,12 +28,17 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: the model matrix, the normal matrix, the colour, texture scale and unlit flag.
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec2 iParams;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uColor;
-uniform float uTexScale;
-uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -45,11 +50,12 @@ out vec3 vLightBack;
 out vec3 vLightFront;
 out vec3 vWorld;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vec3 n = normalize(uNormalMat * aNormal);
-  vUv = aUv * uTexScale;
-  vColor = uColor * aColor;
-  if (uUnlit == 1) {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 w = model * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  vUv = aUv * iParams.x;
+  vColor = iColor * aColor;
+  if (iParams.y > 0.5) {
     vLightFront = vec3(1.0);
     vLightBack = vec3(1.0);
   } else {
@@ -170,8 +176,16 @@ struct SpriteVertex {
 };
 
 struct MeshUniforms {
-  GLint model, viewProj, normalMat, color, tex, texScale, useTex, unlit, lightDir, lightColor, ambient,
-      eye, fogColor, fogDensity;
+  GLint viewProj, tex, useTex, lightDir, lightColor, ambient, eye, fogColor, fogDensity;
+};
+
+// What differs between copies of one mesh, streamed as instance attributes (locations 4 to 12).
+struct Instance {
+  Mat4 model;
+  glm::mat3 normal;
+  Color color;
+  float texScale;
+  float unlit;
 };
 
 struct SpriteUniforms {
@@ -204,6 +218,9 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::array<GLuint, 9> textures{};
   GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+  std::vector<Instance> instances;
   size_t spriteCapacity = 0;
   std::vector<SpriteVertex> sprites;
   uint64_t frame = 0;
@@ -213,6 +230,7 @@ struct GlRenderer::Impl {
     const MeshRenderer* renderer;
     Mat4 model;
     float distance;
+    bool mirrored;  // a mirrored transform turns the winding round
   };
   std::vector<Draw> opaque, transparent;
   std::vector<const Camera*> cameras;
@@ -223,6 +241,7 @@ struct GlRenderer::Impl {
     if (spriteProgram) glDeleteProgram(spriteProgram);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
   }
 
@@ -238,11 +257,10 @@ struct GlRenderer::Impl {
     spriteProgram = Link(kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram) return false;
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {u(meshProgram, "uModel"),      u(meshProgram, "uViewProj"),  u(meshProgram, "uNormalMat"),
-          u(meshProgram, "uColor"),      u(meshProgram, "uTex"),       u(meshProgram, "uTexScale"),
-          u(meshProgram, "uUseTex"),     u(meshProgram, "uUnlit"),     u(meshProgram, "uLightDir"),
-          u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),   u(meshProgram, "uEye"),
-          u(meshProgram, "uFogColor"),   u(meshProgram, "uFogDensity")};
+    mu = {u(meshProgram, "uViewProj"), u(meshProgram, "uTex"),      u(meshProgram, "uUseTex"),
+          u(meshProgram, "uLightDir"), u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),
+          u(meshProgram, "uEye"),      u(meshProgram, "uFogColor"),   u(meshProgram, "uFogDensity")};
+    glGenBuffers(1, &instanceVbo);
     su = {u(spriteProgram, "uViewProj"), u(spriteProgram, "uEye"), u(spriteProgram, "uFogColor"),
           u(spriteProgram, "uFogDensity")};
     glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
@@ -298,6 +316,10 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    for (GLuint a = 4; a <= 12; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(d.indices.size());
     g.lastUsed = frame;
@@ -332,41 +354,70 @@ struct GlRenderer::Impl {
         ++stats.culled;
         continue;
       }
-      Draw d{r, model, glm::length(centre - eye)};
+      Draw d{r, model, glm::length(centre - eye), glm::determinant(glm::mat3(model)) < 0};
       (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque ones grouped by texture and mesh to save state changes; see-through ones far to near.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
       if (a.renderer->texture != b.renderer->texture) return a.renderer->texture < b.renderer->texture;
-      return a.renderer->mesh.Id() < b.renderer->mesh.Id();
+      if (a.renderer->mesh.Id() != b.renderer->mesh.Id()) return a.renderer->mesh.Id() < b.renderer->mesh.Id();
+      return a.mirrored < b.mirrored;
     });
     std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
   }
 
+  // Points the instance attributes of the bound mesh's vertex array at instance `first`.
+  void BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const size_t base = first * sizeof(Instance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint i = 0; i < 4; ++i)
+      glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + i * sizeof(Vec4)));
+    for (GLuint i = 0; i < 3; ++i)
+      glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + i * sizeof(Vec3)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, texScale)));
+  }
+
+  // Runs of the same mesh, texture and winding become one instanced draw each.
   void DrawMeshes(const std::vector<Draw>& draws) {
-    GLuint boundVao = 0;
-    int boundTex = -1;
+    if (draws.empty()) return;
+    instances.clear();
     for (const Draw& d : draws) {
       const MeshRenderer& r = *d.renderer;
+      instances.push_back({d.model, glm::transpose(glm::inverse(glm::mat3(d.model))), r.color, r.textureScale,
+                           r.unlit ? 1.0f : 0.0f});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceCapacity) {
+      instanceCapacity = bytes * 2;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+    int boundTex = -1;
+    for (size_t i = 0; i < draws.size();) {
+      const MeshRenderer& r = *draws[i].renderer;
+      size_t j = i + 1;
+      while (j < draws.size() && draws[j].renderer->mesh.Id() == r.mesh.Id() && draws[j].renderer->texture == r.texture &&
+             draws[j].mirrored == draws[i].mirrored)
+        ++j;
       GpuMesh* g = Upload(r.mesh);
-      if (g->vao != boundVao) glBindVertexArray(boundVao = g->vao);
+      glBindVertexArray(g->vao);
+      BindInstances(i);
       int tex = static_cast<int>(r.texture);
       if (tex != boundTex) {
         glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(tex)]);
         glUniform1i(mu.useTex, tex != 0);
         boundTex = tex;
       }
-      glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      // A mirrored transform turns the winding round.
-      glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CCW : GL_CW);
-      glUniformMatrix4fv(mu.model, 1, GL_FALSE, &d.model[0][0]);
-      glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, &normalMat[0][0]);
-      glUniform4f(mu.color, r.color.r, r.color.g, r.color.b, r.color.a);
-      glUniform1f(mu.texScale, r.textureScale);
-      glUniform1i(mu.unlit, r.unlit ? 1 : 0);
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+      glFrontFace(draws[i].mirrored ? GL_CCW : GL_CW);
+      const auto count = static_cast<GLsizei>(j - i);
+      glDrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, count);
       ++stats.drawCalls;
-      stats.triangles += g->count / 3;
+      stats.triangles += static_cast<int64_t>(g->count / 3) * count;
+      i = j;
     }
     glFrontFace(GL_CW);
   }
