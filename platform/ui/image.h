@@ -19,6 +19,7 @@ class Image : public Component {
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   bool fillClockwise = true;  // radial fills start at the top and run this way round
+  bool raycastTarget = true;  // catches presses, so widgets under it do not get them
 
   float FillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);  // clamped to [0, 1]; not a number counts as 0

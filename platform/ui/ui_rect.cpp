@@ -1,5 +1,7 @@
 #include "platform/ui/ui_rect.h"
 
+#include <functional>
+
 #include "platform/core/inspector.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -40,26 +42,39 @@ Vec2 CanvasSizeFor(const SceneObject& o, Vec2 windowSize) {
   return Canvas{}.CanvasSize(windowSize);
 }
 
+// The placement of a rectangle inside its parent's placement.
+Placement Place(const Placement& parent, const UiRect& r) {
+  const Rect& pr = parent.rect;
+  Vec2 aMin = pr.Min() + r.anchorMin * pr.Size();
+  Vec2 aMax = pr.Min() + r.anchorMax * pr.Size();
+  Vec2 size = (aMax - aMin) + r.sizeDelta;
+  Vec2 pivotPoint = aMin + (aMax - aMin) * r.pivot + r.anchoredPosition;
+  Vec2 lo = pivotPoint - r.pivot * size;
+  return {{lo.x, lo.y, size.x, size.y}, parent.map.ScaledAbout(pivotPoint, r.scale)};
+}
+
 Placement Resolve(const SceneObject& o, Vec2 canvasSize) {
   const UiRect* r = o.Get<UiRect>();
+  const bool canvas = o.Get<Canvas>() != nullptr;
   // A canvas, or an object outside any rectangle, spans the whole canvas.
-  if (o.Get<Canvas>() || !r) {
+  if (canvas || !r) {
     const SceneObject* parent = o.Parent();
-    if (!o.Get<Canvas>() && parent) return Resolve(*parent, canvasSize);
+    if (!canvas && parent) return Resolve(*parent, canvasSize);
     return {{0, 0, canvasSize.x, canvasSize.y}, {}};
   }
   Placement parent = o.Parent() ? Resolve(*o.Parent(), canvasSize)
                                 : Placement{{0, 0, canvasSize.x, canvasSize.y}, {}};
-  const Rect& pr = parent.rect;
-  Vec2 aMin = pr.Min() + r->anchorMin * pr.Size();
-  Vec2 aMax = pr.Min() + r->anchorMax * pr.Size();
-  Vec2 size = (aMax - aMin) + r->sizeDelta;
-  Vec2 pivotPoint = aMin + (aMax - aMin) * r->pivot + r->anchoredPosition;
-  Vec2 lo = pivotPoint - r->pivot * size;
-  Placement out;
-  out.rect = {lo.x, lo.y, size.x, size.y};
-  out.map = parent.map.ScaledAbout(pivotPoint, r->scale);
-  return out;
+  return Place(parent, *r);
+}
+
+void VisitPlaced(SceneObject& o, const Placement& parent, const Canvas& canvas, Vec2 windowSize,
+                 const std::function<void(SceneObject&, const Rect&)>& fn) {
+  if (o.Removed() || !o.ActiveInHierarchy()) return;
+  const UiRect* r = o.Get<UiRect>();
+  Placement p = r ? Place(parent, *r) : parent;
+  fn(o, canvas.CanvasToScreen(p.map.Apply(p.rect), windowSize));
+  for (SceneObject* child : o.GetTransform().Children())
+    VisitPlaced(*child, p, canvas, windowSize, fn);
 }
 
 }  // namespace
@@ -120,6 +135,18 @@ Rect CanvasRectOf(const SceneObject& object, Vec2 windowSize) {
   if (!object.Get<UiRect>() && !object.Get<Canvas>()) return {};
   Placement p = Resolve(object, CanvasSizeFor(object, windowSize));
   return p.map.Apply(p.rect);
+}
+
+void ForEachPlaced(SceneObject& canvasObject, Vec2 windowSize,
+                   const std::function<void(SceneObject&, const Rect&)>& fn) {
+  const Canvas* canvas = canvasObject.Get<Canvas>();
+  if (!canvas) return;
+  Vec2 size = canvas->CanvasSize(windowSize);
+  Placement root{{0, 0, size.x, size.y}, {}};
+  if (canvasObject.Removed() || !canvasObject.ActiveInHierarchy()) return;
+  fn(canvasObject, canvas->CanvasToScreen(root.rect, windowSize));
+  for (SceneObject* child : canvasObject.GetTransform().Children())
+    VisitPlaced(*child, root, *canvas, windowSize, fn);
 }
 
 Rect ScreenRectOf(const SceneObject& object, Vec2 windowSize) {

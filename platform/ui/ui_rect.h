@@ -3,6 +3,8 @@
 // parent), a pivot (fraction of itself), a position of the pivot relative to the anchors and a
 // size added to the anchors' span. Canvas units, y up. A scale about the pivot applies to the
 // rectangle and everything under it (a panel's animated scale).
+#include <functional>
+
 #include "platform/core/component.h"
 #include "platform/math/math.h"
 #include "platform/ui/rect.h"
@@ -45,5 +47,9 @@ UiRect& RectOf(SceneObject& object);
 // without one has an empty rectangle at the origin.
 Rect CanvasRectOf(const SceneObject& object, Vec2 windowSize);
 Rect ScreenRectOf(const SceneObject& object, Vec2 windowSize);
+// Visits a canvas and its active descendants depth-first (drawing order) with each one's screen
+// rectangle, placing each from its parent's in one walk (for drawing and hit testing).
+void ForEachPlaced(SceneObject& canvasObject, Vec2 windowSize,
+                   const std::function<void(SceneObject&, const Rect&)>& fn);
 
 }  // namespace ff

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/drag.h"
 #include "platform/ui/drop_down.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/reach.h"
@@ -206,7 +207,7 @@ void UiService::PointerUp(Vec2 screenPoint, int pointer) {
 
 // ---------------------------------------------------------------- hit testing
 
-std::vector<SceneObject*> UiService::DrawOrder() const {
+std::vector<Canvas*> UiService::Canvases() const {
   std::vector<Canvas*> canvases;
   Engine::Current().ForEachObject([&](SceneObject& o) {
     // Nested canvases draw with the canvas above them.
@@ -216,24 +217,31 @@ std::vector<SceneObject*> UiService::DrawOrder() const {
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+std::vector<SceneObject*> UiService::DrawOrder() const {
   std::vector<SceneObject*> out;
-  std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-    if (o.Removed() || !o.ActiveInHierarchy()) return;
-    out.push_back(&o);
-    for (SceneObject* child : o.GetTransform().Children()) visit(*child);
-  };
-  for (Canvas* c : canvases) visit(c->Object());
+  for (Canvas* c : Canvases())
+    ForEachPlaced(c->Object(), screen_, [&](SceneObject& o, const Rect&) { out.push_back(&o); });
   return out;
 }
 
 SceneObject* UiService::HitTest(Vec2 screenPoint) const {
-  std::vector<SceneObject*> order = DrawOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    SceneObject* o = *it;
-    Component* w = WidgetOf(*o);
-    if (!w || !WhyUnreachable(*w).empty()) continue;
-    if (ScreenRectOf(*o, screen_).Contains(screenPoint)) return o;
-  }
+  // Everything that could catch the press at the point, in drawing order; the last one decides.
+  SceneObject* top = nullptr;
+  for (Canvas* c : Canvases())
+    ForEachPlaced(c->Object(), screen_, [&](SceneObject& o, const Rect& r) {
+      if (!r.Contains(screenPoint)) return;
+      const Image* img = o.Get<Image>();
+      // A panel with its input off lets presses through to what lies under it.
+      if ((WidgetOf(o) || (img && img->raycastTarget && img->Enabled())) && !BlockingPanel(o))
+        top = &o;
+    });
+  // The widget at or above what was hit takes the press, if a player could use it now; a
+  // picture over everything else, or an unusable widget, catches it for nothing.
+  for (SceneObject* p = top; p; p = p->Parent())
+    if (Component* w = WidgetOf(*p)) return WhyUnreachable(*w).empty() ? p : nullptr;
   return nullptr;
 }
 

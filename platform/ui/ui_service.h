@@ -15,6 +15,7 @@
 namespace ff {
 
 class Button;
+class Canvas;
 class DropDown;
 class InputField;
 class Joystick;
@@ -52,7 +53,11 @@ class UiService : public EngineService {
   // --- hit testing and drawing order
   // Objects under canvases in drawing order: canvases by sorting order, each depth-first.
   std::vector<SceneObject*> DrawOrder() const;
-  // The topmost object under the point that carries a widget a player could reach.
+  // The top-level canvases in drawing order (by sorting order, then scene order).
+  std::vector<Canvas*> Canvases() const;
+  // The object whose widget takes a press at the point: the topmost widget or picture that
+  // catches presses decides (a panel with input off lets them through); null when that is a
+  // plain picture or a widget a player could not use now.
   SceneObject* HitTest(Vec2 screenPoint) const;
   InputField* Focused() const;  // the input field that takes typed text
   // Typed text from the window for the focused field: characters, a backspace, the end of an edit.

@@ -123,12 +123,33 @@ TEST(UiReach, TopmostReachableWidgetTakesThePointer) {
   over.onClick.AddListener([&] { ++overClicks; });
   Vec2 centre = ScreenRectOf(m.buttonObject, m.ui.ScreenSize()).Center();
   EXPECT_EQ(m.ui.HitTest(centre), &overObject);
-  over.interactable = false;  // an unusable widget lets the press through
+  over.interactable = false;  // an unusable widget on top still catches the press
+  EXPECT_EQ(m.ui.HitTest(centre), nullptr);
+  overObject.SetActive(false);  // gone from the screen: the press reaches the button beneath
   EXPECT_EQ(m.ui.HitTest(centre), &m.buttonObject);
   m.ui.PointerDown(centre);
   m.ui.PointerUp(centre);
   EXPECT_EQ(overClicks, 0);
   EXPECT_EQ(m.clicks, 1);
+}
+
+TEST(UiReach, PicturesCatchPressesUnlessTheirPanelLetsThemThrough) {
+  Menu m;
+  // A description panel with a full-screen backdrop over the menu.
+  SceneObject& popup = SceneObject::Create("DiscriptionPanel", &m.canvas);
+  RectOf(popup).Stretch();
+  Panel& popupPanel = popup.Add<Panel>();
+  popup.Add<Image>();
+  SceneObject& label = SceneObject::Create("Label", &m.buttonObject);  // a button's own picture child
+  RectOf(label).Stretch();
+  label.Add<Image>();
+  Vec2 centre = ScreenRectOf(m.buttonObject, m.ui.ScreenSize()).Center();
+  EXPECT_EQ(m.ui.HitTest(centre), nullptr);
+  popupPanel.SetInput(false);
+  EXPECT_EQ(m.ui.HitTest(centre), &m.buttonObject);  // through the panel, the label goes to its button
+  popupPanel.SetInput(true);
+  popup.Get<Image>()->raycastTarget = false;
+  EXPECT_EQ(m.ui.HitTest(centre), &m.buttonObject);
 }
 
 TEST(UiRect, ScreenRectFollowsAnchorsPivotScaleAndWindow) {
