@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,7 @@ class ZombieBenchKeeper : public Component {
   explicit ZombieBenchKeeper(int target) : target_(target) {}
 
   void OnStart() override {
+    for (Enemy* e : FindObjectsOfType<Enemy>()) zombies_.push_back(e);
     if (WaveGenerator* g = WaveGenerator::inst.Get()) {
       g->CancelTimers();
       g->StopAllRoutines();
@@ -33,24 +35,41 @@ class ZombieBenchKeeper : public Component {
     GameMain::playerLife = 1 << 30;
     WaveGenerator* generator = WaveGenerator::inst.Get();
     if (!generator || generator->enemyPrefabs.empty() || generator->ways.empty()) return;
+    // Zombies placed by others (waves after kills) join the count now and then; a full scan every
+    // frame would cost more than the zombies themselves.
+    if (++frames_ % 60 == 0) {
+      for (Enemy* e : FindObjectsOfType<Enemy>())
+        if (std::find(zombies_.begin(), zombies_.end(), Ref<Enemy>(e)) == zombies_.end()) zombies_.push_back(e);
+    }
     int walking = 0;
-    for (Enemy* e : FindObjectsOfType<Enemy>()) {
-      if (e->Object().Removed()) continue;
+    for (Ref<Enemy>& ref : zombies_) {
+      Enemy* e = ref.Get();
+      if (!e || e->Object().Removed()) {
+        ref.Reset();
+        continue;
+      }
       if (!e->canWalk || walking >= target_) {
         Remove(e->Object());  // left the field (or one too many): replaced below
+        ref.Reset();
         continue;
       }
       ++walking;
     }
+    std::erase_if(zombies_, [](const Ref<Enemy>& r) { return !r; });
     for (; walking < target_; ++walking) {
       const auto& t = generator->enemyPrefabs[static_cast<size_t>(
           Random::Range(0, static_cast<int>(generator->enemyPrefabs.size())))];
       SceneObject& z = Copy(t);
       EnemyWay* way =
           generator->ways[static_cast<size_t>(Random::Range(0, static_cast<int>(generator->ways.size())))].Get();
-      if (Enemy* e = z.Get<Enemy>(); e && way) e->Init(Random::Range(0.5f, 2.0f), *way);
+      if (Enemy* e = z.Get<Enemy>(); e && way) {
+        e->Init(Random::Range(0.5f, 2.0f), *way);
+        zombies_.push_back(e);
+      }
     }
   }
+  std::vector<Ref<Enemy>> zombies_;
+  int frames_ = 0;
   int target_;
 };
 

@@ -74,7 +74,10 @@ constexpr float kTurnRate = 5.0f;
 constexpr float kHurtFraction = 0.2f;  // an attack lands at one fifth of its clip
 }  // namespace
 
-void Enemy::OnCreate() { attackAnim = Random::Range(0, 2) == 0 ? "attack1" : "attack2"; }
+void Enemy::OnCreate() {
+  attackAnim = Random::Range(0, 2) == 0 ? "attack1" : "attack2";
+  anim_ = Object().Get<ClipPlayer>();
+}
 
 void Enemy::Init(float speed, EnemyWay& enemyWay) {
   if (!skins.empty()) {
@@ -95,7 +98,7 @@ void Enemy::Init(float speed, EnemyWay& enemyWay) {
 
 void Enemy::SetSpeed(float speed) {
   Speed = speed;
-  if (ClipPlayer* anim = Object().Get<ClipPlayer>())
+  if (ClipPlayer* anim = anim_.Get())
     if (ClipState* walk = anim->State(walkAnim)) walk->SetSpeed(speed);
 }
 
@@ -119,7 +122,7 @@ void Enemy::OnFrame() {
     }
   }
 
-  ClipPlayer* anim = Object().Get<ClipPlayer>();
+  ClipPlayer* anim = anim_.Get();
   if (canWalk) {
     if (anim) anim->CrossFade(walkAnim, kWalkFade);
     Vec3 next = math::MoveTowards(here, target, Speed * dt);

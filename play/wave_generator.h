@@ -12,6 +12,8 @@
 
 namespace ff {
 
+class ClipPlayer;
+
 class EnemyWay : public Component {
  public:
   std::vector<Ref<SceneObject>> points;  // point 0 spawns; the last is where the zombie attacks
@@ -65,6 +67,9 @@ class Enemy : public Component {
   void OnCreate() override;
   void OnFrame() override;
   void Describe(Inspector& out) const override;
+
+ private:
+  Ref<ClipPlayer> anim_;  // the zombie's own clip player, looked up once
 };
 
 }  // namespace ff

@@ -13,6 +13,19 @@ namespace ff {
 
 Component::~Component() = default;
 
+void Component::OnFrame() {
+  noFrame_ = true;
+  Engine::Current().HookMissing();
+}
+void Component::OnPhysicsStep() {
+  noStep_ = true;
+  Engine::Current().HookMissing();
+}
+void Component::OnGui(Gui&) {
+  noGui_ = true;
+  Engine::Current().HookMissing();
+}
+
 Transform& Component::GetTransform() const { return object_->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) { Engine::Current().SetComponentEnabled(*this, enabled); }

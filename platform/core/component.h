@@ -32,6 +32,9 @@ class Component : public Entity {
   // Enabled, created and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
   bool Started() const { return started_; }
+  bool HasFrameHook() const { return !noFrame_; }
+  bool HasStepHook() const { return !noStep_; }
+  bool HasGuiHook() const { return !noGui_; }
   bool Removed() const { return removed_; }
 
   // The type's name as the game writes it ("GameMain"), without namespaces.
@@ -49,12 +52,15 @@ class Component : public Entity {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
+  // A component that doesn't override OnFrame, OnPhysicsStep or OnGui is skipped from then on
+  // (the base versions mark it), so scenery costs nothing per frame. An override must not call
+  // the base version.
+  virtual void OnFrame();
+  virtual void OnPhysicsStep();
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnContact(const Contact&) {}
-  virtual void OnGui(Gui&) {}
+  virtual void OnGui(Gui&);
   virtual void OnDisable() {}
   virtual void OnRemove() {}
   virtual void OnAppPause(bool) {}
@@ -72,6 +78,9 @@ class Component : public Entity {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool removed_ = false;
   bool startQueued_ = false;
+  bool noFrame_ = false;  // set by the base hooks: nothing to call
+  bool noStep_ = false;
+  bool noGui_ = false;
 };
 
 }  // namespace ff

@@ -137,6 +137,9 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c) {
   Register(comp);
   o.components_.push_back(std::move(c));
   components_.push_back(&comp);
+  frameList_.push_back(&comp);
+  stepList_.push_back(&comp);
+  guiList_.push_back(&comp);
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(comp.GetHandle());
   } else if (o.activeInHierarchy_) {
@@ -286,6 +289,13 @@ void Engine::FlushRemovals() {
       DestroyTree(*o);
     }
   }
+  // Components found without a hook, or removed, leave the hook lists.
+  if (hooksDirty_ || componentsDirty_) {
+    std::erase_if(frameList_, [](Component* c) { return c->removed_ || c->noFrame_; });
+    std::erase_if(stepList_, [](Component* c) { return c->removed_ || c->noStep_; });
+    std::erase_if(guiList_, [](Component* c) { return c->removed_ || c->noGui_; });
+    hooksDirty_ = false;
+  }
   if (componentsDirty_) {
     std::erase_if(components_, [](Component* c) { return c->removed_; });
     std::erase_if(owned_, [this](const std::unique_ptr<SceneObject>& o) {
@@ -293,19 +303,6 @@ void Engine::FlushRemovals() {
     });
     componentsDirty_ = false;
   }
-}
-
-void Engine::ForEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive) const {
-  std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
-    // Objects marked for removal are still seen until the end of the frame.
-    if (!includeInactive && !o.activeInHierarchy_) return true;
-    if (!fn(o)) return false;
-    for (SceneObject* child : o.transform_.children_)
-      if (!visit(*child)) return false;
-    return true;
-  };
-  for (SceneObject* root : roots_)
-    if (!visit(*root)) return;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -370,11 +367,11 @@ void Engine::Frame(double dt) {
     ++steps;
     c.inPhysicsStep = true;
     c.deltaTime = Clock::kPhysicsStep;
-    const size_t n = components_.size();
+    const size_t n = stepList_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* comp = components_[i];
-      if (comp->started_ && comp->enabled_ && !comp->removed_ && comp->object_->activeInHierarchy_ &&
-          !comp->object_->removed_)
+      Component* comp = stepList_[i];
+      if (!comp->noStep_ && comp->started_ && comp->enabled_ && !comp->removed_ &&
+          comp->object_->activeInHierarchy_ && !comp->object_->removed_)
         comp->OnPhysicsStep();
     }
     ForEachService([](EngineService& s) { s.PhysicsStep(Clock::kPhysicsStep); });
@@ -389,11 +386,11 @@ void Engine::Frame(double dt) {
 
   RunStarts();
 
-  const size_t n = components_.size();
+  const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* comp = components_[i];
-    if (comp->started_ && comp->enabled_ && !comp->removed_ && comp->object_->activeInHierarchy_ &&
-        !comp->object_->removed_)
+    Component* comp = frameList_[i];
+    if (!comp->noFrame_ && comp->started_ && comp->enabled_ && !comp->removed_ &&
+        comp->object_->activeInHierarchy_ && !comp->object_->removed_)
       comp->OnFrame();
   }
   ForEachService([](EngineService& s) { s.Frame(); });

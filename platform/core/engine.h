@@ -63,8 +63,16 @@ class Engine {
   void KeepAcrossScenes(SceneObject& object);
   // Roots in scene order (creation order), kept ones included.
   const std::vector<SceneObject*>& Roots() const { return roots_; }
-  // Calls fn for every object, depth-first in scene order; inactive ones only with includeInactive.
-  void ForEachObject(const std::function<bool(SceneObject&)>& fn, bool includeInactive = false) const;
+  // Calls fn(object) for every object, depth-first in scene order, until it returns false;
+  // inactive ones only with includeInactive. Objects marked for removal are still seen until the
+  // end of the frame.
+  template <class F>
+  void ForEachObject(F&& fn, bool includeInactive = false) const;
+  // Every component in creation order (removed ones leave at the end of the frame); hooks run in
+  // this order. Components added while iterating are appended.
+  const std::vector<Component*>& Components() const { return components_; }
+  // The components that may have an OnGui pass (those found without one leave the list).
+  const std::vector<Component*>& GuiComponents() const { return guiList_; }
   size_t ObjectCount() const { return objectCount_; }
 
   // Construction batches: components added inside come to life when the outermost batch ends,
@@ -101,6 +109,7 @@ class Engine {
 
   // Registry (used by Ref).
   Entity* Resolve(Handle h) const;
+  void HookMissing() { hooksDirty_ = true; }  // a base hook ran: its component leaves that list
 
  private:
   friend class SceneObject;
@@ -157,8 +166,12 @@ class Engine {
   std::vector<uint32_t> freeSlots_;
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;  // creation order; hooks iterate it
+  std::vector<Component*> components_;  // creation order
+  // Components that may have a frame, step or gui hook; those found without leave at the end of
+  // the frame, so the per-frame loops touch only what works.
+  std::vector<Component*> frameList_, stepList_, guiList_;
   bool componentsDirty_ = false;
+  bool hooksDirty_ = false;  // some component was found without a hook
   std::vector<Handle> pendingCreate_;
   std::vector<Handle> pendingStart_;
   std::vector<SceneObject*> removals_;
@@ -187,6 +200,20 @@ class Engine {
   std::mt19937_64 rng_{20261223};
   bool quitRequested_ = false;
 };
+
+template <class F>
+void Engine::ForEachObject(F&& fn, bool includeInactive) const {
+  // Explicit stack (reversed children) so deep scenes don't recurse and no function object is made.
+  std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !o->ActiveInHierarchy()) continue;
+    if (!fn(*o)) return;
+    const auto& children = o->GetTransform().Children();
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+}
 
 // --- facades of the current engine
 namespace Scenes {

@@ -37,11 +37,8 @@ void GuiService::RunPass(const GuiEvent& event) {
   Engine& engine = Engine::Current();
   // The components first, as a pass may add or remove objects.
   targets_.clear();
-  engine.ForEachObject([&](SceneObject& o) {
-    for (const auto& c : o.Components())
-      if (c->Started() && c->IsActiveAndEnabled()) targets_.emplace_back(c.get());
-    return true;
-  });
+  for (Component* c : engine.GuiComponents())
+    if (c->HasGuiHook() && c->Started() && c->IsActiveAndEnabled()) targets_.emplace_back(c);
   gui_.BeginPass(event, UiService::Current().ScreenSize());
   for (size_t i = 0; i < targets_.size(); ++i) {
     Component* c = targets_[i].Get();
