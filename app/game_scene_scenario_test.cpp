@@ -1,0 +1,121 @@
+// Scenario tests: the built program plays "GameScene" headless under the driver.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+const char* GamePath() {
+  const char* env = std::getenv("FF_GAME");
+  return env ? env : FF_GAME_PATH;
+}
+
+// Runs the program with these driver commands and returns its answers.
+std::vector<Json> Drive(const std::vector<Json>& commands, const std::string& tag) {
+  std::string base = ::testing::TempDir() + "ff-scenario-" + tag + "-" + std::to_string(::getpid());
+  std::ofstream in(base + ".in");
+  for (const Json& c : commands) in << c.dump() << "\n";
+  in.close();
+  std::string cmd = std::string(GamePath()) + " --headless --seed 5 --scene GameScene --data-dir " + base +
+                    " --drive " + base + ".in";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::vector<Json> answers;
+  std::string line;
+  char buf[1 << 16];
+  while (p && std::fgets(buf, sizeof buf, p)) {
+    line += buf;
+    if (!line.empty() && line.back() == '\n') {
+      answers.push_back(Json::parse(line));
+      line.clear();
+    }
+  }
+  int status = p ? ::pclose(p) : -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program crashed or failed";
+  std::remove((base + ".in").c_str());
+  std::system(("rm -rf '" + base + "'").c_str());
+  return answers;
+}
+
+size_t CountLines(const Json& log, const std::string& prefix) {
+  size_t n = 0;
+  for (const Json& l : log["lines"]) n += l["text"].get<std::string>().rfind(prefix, 0) == 0;
+  return n;
+}
+
+struct LeftAlone {
+  int accessory;  // -1: the store stays empty
+  int lives;
+};
+
+class GameLeftAlone : public ::testing::TestWithParam<LeftAlone> {};
+
+TEST_P(GameLeftAlone, EndsOnTheEndPanelWithTimeStoppedAndTheAccessoryUsedUp) {
+  const LeftAlone c = GetParam();
+  std::vector<Json> commands;
+  if (c.accessory >= 0) {
+    // The accessory is read when the scene opens: set it, then open the scene again.
+    commands.push_back({{"cmd", "set_pref"}, {"key", "WhichAccessoriesIsSelected"}, {"int", c.accessory}});
+    commands.push_back({{"cmd", "set_pref"}, {"key", "ItemPurchasedAcc-2"}, {"string", "true"}});
+    commands.push_back({{"cmd", "load"}, {"scene", "GameScene"}});
+  }
+  commands.push_back({{"cmd", "get"}, {"component", "GameMain"}});
+  commands.push_back({{"cmd", "objects"}, {"tag", "Enemy"}});
+  commands.push_back({{"cmd", "seconds"}, {"t", 900}});
+  commands.push_back({{"cmd", "get"}, {"component", "GameMain"}});
+  commands.push_back({{"cmd", "get"}, {"name", "endPanel"}});
+  commands.push_back({{"cmd", "clock"}});
+  commands.push_back({{"cmd", "prefs"}});
+  commands.push_back({{"cmd", "log"}});
+  std::vector<Json> a = Drive(commands, std::to_string(c.accessory));
+  ASSERT_EQ(a.size(), commands.size());
+  for (const Json& answer : a) ASSERT_TRUE(answer["ok"]) << answer;
+  const size_t k = c.accessory >= 0 ? 3 : 0;
+  const Json& opening = a[k]["object"]["components"]["GameMain"];
+  EXPECT_EQ(opening["playerLife"], c.lives);
+  EXPECT_EQ(opening["isGameOver"], false);
+  const Json& end = a[k + 3]["object"]["components"]["GameMain"];
+  EXPECT_EQ(end["isGameOver"], true);
+  EXPECT_EQ(end["playerLife"], 0);
+  EXPECT_EQ(a[k + 4]["object"]["active"], true);  // the end panel shows
+  EXPECT_EQ(a[k + 5]["scale"], 0.0);
+  const Json& prefs = a[k + 6]["prefs"];
+  EXPECT_LE(prefs["CurrentAmountOfMoney"]["value"].get<int>(), 20);
+  EXPECT_EQ(prefs["WhichAccessoriesIsSelected"]["value"], 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(prefs["ItemPurchasedAcc-" + std::to_string(i)]["value"], "");
+  // Each lost life logs the lives before and after it.
+  EXPECT_EQ(CountLines(a[k + 7], "playerLife"), static_cast<size_t>(2 * c.lives));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessories, GameLeftAlone,
+                         ::testing::Values(LeftAlone{-1, 4}, LeftAlone{2, 12}),
+                         [](const auto& info) { return "accessory" + std::to_string(info.param.accessory + 1); });
+
+TEST(GameScene, ZombiesWalkTowardsThePersonsAndTheControllerShowsItsFields) {
+  std::vector<Json> a = Drive({{{"cmd", "seconds"}, {"t", 8}},
+                               {{"cmd", "objects"}, {"tag", "Enemy"}},
+                               {{"cmd", "seconds"}, {"t", 5}},
+                               {{"cmd", "objects"}, {"tag", "Enemy"}},
+                               {{"cmd", "get"}, {"component", "GameMain"}},
+                               {{"cmd", "get"}, {"component", "WaveGenerator"}}},
+                              "walk");
+  ASSERT_EQ(a.size(), 6u);
+  ASSERT_GE(a[1]["objects"].size(), 1u);  // the timer zombie at 5 s at least
+  // The first zombie has come nearer the persons (smaller z).
+  const std::string first = a[1]["objects"][0]["name"];
+  EXPECT_LT(a[3]["objects"][0]["position"][2].get<double>(), a[1]["objects"][0]["position"][2].get<double>());
+  const Json& game = a[4]["object"]["components"]["GameMain"];
+  for (const char* field : {"playerLife", "minEnemiesCount", "maxEnemiesCount", "enemiesLeft", "score",
+                            "ZombieValueScore", "TotalScoreAllTimes", "avgSpeed"})
+    EXPECT_TRUE(game.contains(field)) << field;
+  EXPECT_GE(a[5]["object"]["components"]["WaveGenerator"]["NumberOfInstantiatedZombies"].get<int>(), 1);
+}
+
+}  // namespace
