@@ -90,12 +90,17 @@ std::string BenchReport::Line() const {
   return buf;
 }
 
-BenchReport RunZombieBench(int zombies, int64_t frames) {
+void StartZombieField(int zombies) {
   Engine& engine = Engine::Current();
   Scenes::Load("GameScene");
   engine.Frame(1.0 / 60.0);
   SceneObject::Create("ZombieBenchKeeper").Add<ZombieBenchKeeper>(zombies);
   engine.Frame(1.0 / 60.0);  // the keeper fills the field
+}
+
+BenchReport RunZombieBench(int zombies, int64_t frames) {
+  Engine& engine = Engine::Current();
+  StartZombieField(zombies);
 
   BenchReport r;
   r.zombies = zombies;

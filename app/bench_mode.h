@@ -17,6 +17,9 @@ struct BenchReport {
   std::string Line() const;
 };
 
+// Opens "GameScene" in the current engine (scenes registered) and holds `zombies` zombies walking.
+void StartZombieField(int zombies);
+
 // Runs the benchmark in the current engine (the scenes registered); returns its report.
 BenchReport RunZombieBench(int zombies, int64_t frames);
 
