@@ -43,21 +43,8 @@ void BuildPaths(WaveGenerator& generator) {
 }
 
 void BuildPersonsLine() {
-  // The people the player defends, standing in a row in front of the player.
+  // Where the protected persons stand (built with the persons), behind the barricade.
   SceneObject& line = kit::Node("PersonsLine", nullptr, {0, 0, kPersonsLineZ});
-  const kit::HumanLook looks[] = {
-      {Rgb(225, 190, 160), Rgb(200, 60, 140), Rgb(40, 40, 70), Rgb(200, 150, 60)},
-      {Rgb(190, 140, 105), Rgb(60, 140, 200), Rgb(70, 60, 50), Rgb(30, 25, 20)},
-      {Rgb(235, 205, 180), Rgb(40, 40, 45), Rgb(35, 35, 40), Rgb(120, 110, 100)},
-  };
-  for (int i = 0; i < 3; ++i) {
-    kit::Humanoid h = kit::BuildHumanoid("Bystander." + std::to_string(i), looks[i], &line);
-    h.root->GetTransform().SetLocalPosition({-3.0f + 3.0f * i, 0, 0});
-    h.root->GetTransform().SetLocalRotation(math::Euler(0, 180, 0));  // facing the player
-    ClipPlayer& anim = h.root->Add<ClipPlayer>();
-    anim.AddClip(kit::IdleClip());
-    anim.clip = kit::IdleClip();
-  }
   kit::Shape("Barricade", &line, Mesh::Box({14, 0.9f, 0.4f}), Rgb(120, 90, 60), {0, 0.45f, 1.6f}, {}, TextureKind::Wood);
 }
 

@@ -1,9 +1,17 @@
 #include "scenes/zombies.h"
 
+#include <type_traits>
+
 #include "platform/animation/clip_player.h"
+#include "platform/audio/sound_source.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "play/health.h"
 #include "play/wave_generator.h"
+#include "scenes/bullets.h"
 #include "scenes/kit/humanoid.h"
 #include "scenes/kit/shapes.h"
+#include "scenes/kit/synth.h"
 
 namespace ff {
 namespace {
@@ -30,6 +38,112 @@ const std::vector<ZombieKind>& Kinds() {
   return kinds;
 }
 
+// Hurt reactions over the bones, on a layer above walking and attacking so they show through.
+ClipRef MakeHitClip(const char* name, bool hand) {
+  Clip c(name, 0.45f, WrapMode::Once);
+  if (hand) {
+    c.AddEulerRotation("Hips/Spine/Chest/RightArm", {{0, {-80, 0, 0}}, {0.1f, {-30, 0, 35}}, {0.45f, {-80, 0, 0}}});
+    c.AddEulerRotation("Hips/Spine", {{0, {5, 0, 0}}, {0.1f, {0, -20, 0}}, {0.45f, {5, 0, 0}}});
+  } else {
+    c.AddEulerRotation("Hips/Spine", {{0, {5, 0, 0}}, {0.1f, {-28, 0, 0}}, {0.45f, {5, 0, 0}}});
+    c.AddEulerRotation("Hips/Spine/Chest/Neck/Head", {{0, {10, 0, 0}}, {0.1f, {-30, 0, 0}}, {0.45f, {10, 0, 0}}});
+  }
+  return std::make_shared<const Clip>(std::move(c));
+}
+
+ClipRef HitClip(bool hand) {
+  static const ClipRef body = MakeHitClip("hit1", false), arm = MakeHitClip("hit2", true);
+  return hand ? arm : body;
+}
+
+// The dead body falls backwards from where the zombie stood; the rest of the pose is the zombie's.
+ClipRef MakeFallClip(float s) {
+  Clip c("fall", 0.7f, WrapMode::ClampForever);
+  c.AddEulerRotation("Hips", {{0, {0, 0, 0}}, {0.5f, {-88, 0, 0}}, {0.6f, {-82, 0, 0}}, {0.7f, {-86, 0, 0}}});
+  c.AddPosition("Hips", {{0, {0, 0.95f * s, 0}}, {0.5f, {0, 0.2f * s, -0.5f * s}}, {0.7f, {0, 0.16f * s, -0.55f * s}}});
+  return std::make_shared<const Clip>(std::move(c));
+}
+
+// Sounds and clips made once per kind: zombies are copied all game long.
+struct KindMedia {
+  ClipRef fall;
+  SoundRef death, hurt;
+};
+const KindMedia& Media(const ZombieKind& kind) {
+  static std::vector<KindMedia> media;
+  if (media.empty())
+    for (const ZombieKind& k : Kinds())
+      media.push_back({MakeFallClip(k.look.scale), kit::Groan(std::string(k.name) + "death", 0.9f, 0.7f, 31),
+                       kit::Groan(std::string(k.name) + "hurt", 0.5f, 1.1f, 32)});
+  return media[static_cast<size_t>(&kind - Kinds().data())];
+}
+
+template <class T>
+T& Receiver(SceneObject& o, int damage, bool headshot, bool hand) {
+  T& r = o.Add<T>();
+  r.ParticleHit = BloodEffect();
+  r.DecayFX = BloodDecay();
+  r.DecayDuration = 3;
+  r.Sounds = {FleshHitSound(0), FleshHitSound(1)};
+  if constexpr (std::is_same_v<T, Hit_Body>) {
+    r.damage = damage;
+    r.headshot = headshot;
+    r.hand = hand;
+  }
+  return r;
+}
+
+// Body and head receivers, the health component and the collider pets react to.
+void AddHitBoxes(kit::Humanoid& body, float s) {
+  SceneObject& z = *body.root;
+  CapsuleCollider& torso = z.Add<CapsuleCollider>();  // hips to shoulders; the "Enemy" persons feel
+  torso.center = {0, 0.78f * s, 0};
+  torso.radius = 0.27f * s;
+  torso.height = 1.5f * s;
+  Receiver<Hit_Body>(z, 50, false, false);
+
+  SphereCollider& head = body.head->Add<SphereCollider>();
+  head.center = {0, 0.1f * s, 0};
+  head.radius = 0.14f * s;
+  Receiver<Hit_Body>(*body.head, 100, true, false);
+  if (Transform* hair = body.head->GetTransform().Find("Hair")) {
+    hair->Object().Add<BoxCollider>().size = Vec3{0.24f, 0.07f, 0.24f} * s;
+    Receiver<Hit_Head>(hair->Object(), 0, false, false);
+  }
+  for (const char* arm : {"Hips/Spine/Chest/LeftArm/LeftForeArm", "Hips/Spine/Chest/RightArm/RightForeArm"}) {
+    Transform* fore = z.GetTransform().Find(arm);
+    if (!fore) continue;
+    BoxCollider& box = fore->Object().Add<BoxCollider>();
+    box.center = {0, -0.15f * s, 0};
+    box.size = Vec3{0.11f, 0.3f, 0.11f} * s;
+    Receiver<Hit_Body>(fore->Object(), 35, false, true);
+  }
+
+  SceneObject& sense = kit::Node("MainEnemy", &z);
+  sense.SetTag("MainEnemy");
+  sense.SetLayer(Layers::kIgnoreRaycast);  // bullets pass it; pets and the pet area feel it
+  CapsuleCollider& senseShape = sense.Add<CapsuleCollider>();
+  senseShape.center = {0, 0.9f * s, 0};
+  senseShape.radius = 0.35f * s;
+  senseShape.height = 1.8f * s;
+}
+
+Template DeadBodyTemplate(const ZombieKind& kind) {
+  return Template(std::string(kind.name) + "Dead", [&kind]() -> SceneObject& {
+    kit::Humanoid body = kit::BuildHumanoid(std::string(kind.name) + "Dead", kind.look);
+    SceneObject& d = *body.root;
+    ClipPlayer& anim = d.Add<ClipPlayer>();
+    anim.AddClip(Media(kind).fall);
+    anim.clip = Media(kind).fall;
+    d.Add<SoundSource>().playOnAwake = false;
+    AS_RagdollReplace& ragdoll = d.Add<AS_RagdollReplace>();
+    ragdoll.LookAtObject = *body.chest;
+    ragdoll.bodyRenderers = body.skinRenderers;
+    ragdoll.Sounds = {Media(kind).death};
+    return d;
+  });
+}
+
 SceneObject& BuildZombie(const ZombieKind& kind) {
   kit::Humanoid body = kit::BuildHumanoid(kind.name, kind.look);
   SceneObject& z = *body.root;
@@ -40,10 +154,18 @@ SceneObject& BuildZombie(const ZombieKind& kind) {
   anim.AddClip(kit::ZombieAttack1Clip());
   anim.AddClip(kit::ZombieAttack2Clip());
   anim.AddClip(kit::HurtClip());
+  anim.AddClip(HitClip(false)).SetLayer(1);
+  anim.AddClip(HitClip(true)).SetLayer(1);
+  z.Add<SoundSource>().playOnAwake = false;
   Enemy& e = z.Add<Enemy>();
   e.walkAnim = "walk";
   e.skins = kind.skins;
   e.bodyRenderers = body.skinRenderers;
+  Status& health = z.Add<Status>();
+  health.deadbody = {DeadBodyTemplate(kind)};
+  health.hitsound = {Media(kind).hurt};
+  health.bodyRenderers = body.skinRenderers;
+  AddHitBoxes(body, kind.look.scale);
   return z;
 }
 

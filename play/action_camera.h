@@ -1,0 +1,33 @@
+#pragma once
+// The slow-motion action camera that a bullet may tell about its flight. A scene needs none; when
+// one is present the bullet calls its preset, and a dying zombie hands its look-at target on to
+// the dead body. What the camera does with these calls is its own affair.
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/ref.h"
+#include "platform/math/math.h"
+
+namespace ff {
+
+class AS_Bullet;
+struct RaycastHit;
+
+// The camera's current way of following a shot.
+class AS_ActionPreset : public Component {
+ public:
+  virtual void BulletCreated(AS_Bullet&) {}
+  virtual void TargetAhead(AS_Bullet&, Vec3 /*point*/) {}
+  virtual void TargetHit(AS_Bullet&, const RaycastHit&) {}
+  virtual void BulletEnded(AS_Bullet&) {}
+  virtual void PredictTrajectory(AS_Bullet&) {}  // a bullet that falls under gravity
+};
+
+class AS_ActionCamera : public Component {
+ public:
+  Ref<AS_ActionPreset> preset;
+  Ref<SceneObject> lookAtTarget;  // the object the camera is looking at
+  virtual void LookAt(SceneObject& target) { lookAtTarget = target; }
+  void Describe(Inspector& out) const override;
+};
+
+}  // namespace ff
