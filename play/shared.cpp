@@ -28,7 +28,7 @@ void SetSemiAuto(bool semiAuto) {
   if (Gun* g = FindActiveGun()) g->SemiAuto = semiAuto;
 }
 void Holster() {
-  if (Gun* g = FindActiveGun()) g->Object().SetActive(false);
+  if (Gun* g = FindActiveGun()) g->SetActive(false);
 }
 }  // namespace weapons
 

@@ -10,7 +10,6 @@
 #include "play/game_main.h"
 #include "play/scene_dressing.h"
 #include "play/wave_generator.h"
-#include "play/weapon_kit.h"
 #include "scenes/kit/environments.h"
 #include "scenes/kit/humanoid.h"
 #include "scenes/kit/shapes.h"
@@ -61,15 +60,6 @@ std::vector<Ref<SceneObject>> BuildShields() {
   return out;
 }
 
-SceneObject& BuildGunModel(const std::string& name, SceneObject& parent, Color body, Color trim) {
-  SceneObject& gun = kit::Node(name, &parent, {0.28f, -0.25f, 0.55f});
-  kit::Shape("Body", &gun, Mesh::Box({0.08f, 0.12f, 0.45f}), body, {0, 0, 0}, {}, TextureKind::Metal);
-  kit::Shape("Barrel", &gun, Mesh::Cylinder(0.022f, 0.5f), trim, {0, 0.03f, 0.45f}, {90, 0, 0});
-  kit::Shape("Grip", &gun, Mesh::Box({0.06f, 0.16f, 0.08f}), trim, {0, -0.12f, -0.12f}, {-15, 0, 0});
-  kit::Shape("Scope", &gun, Mesh::Cylinder(0.03f, 0.18f), Rgb(20, 20, 25), {0, 0.1f, 0.05f}, {90, 0, 0});
-  return gun;
-}
-
 }  // namespace
 
 void BuildGameScene() {
@@ -99,10 +89,7 @@ void BuildGameScene() {
   camera.background = Rgb(110, 120, 135);
   camera.main = true;
   SceneObject& weaponRig = kit::Node("MainPlayerStuff", &cameraObject);
-  SceneObject& gunObject = BuildGunModel("Gun", weaponRig, Rgb(45, 48, 52), Rgb(25, 25, 28));
-  gunObject.Add<Gun>();
   SceneObject& medicalRig = kit::Node("MedicalStuff", &cameraObject);
-  BuildGunModel("MedicalGun", medicalRig, Rgb(235, 235, 240), Rgb(200, 30, 40));
 
   // Persons, shields, zombies' paths and the generator.
   BuildPersonsLine();

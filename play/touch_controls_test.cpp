@@ -1,0 +1,140 @@
+#include "play/touch_controls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/drag.h"
+#include "play/medical_gun.h"
+#include "play/weapon_fixture_test.h"
+#include "player_state/keys.h"
+
+namespace ff {
+namespace {
+
+using testing::kFrame;
+namespace ps = player_state;
+
+TEST(TouchControlsTest, StoredIndexSelectsTheGun) {
+  struct Case {
+    int stored;
+    int gun;  // -1: none in hand
+  };
+  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{4, -1}, Case{-2, 0}}) {
+    Engine e;
+    testing::WeaponRig rig;
+    ps::WeabonsIndexValue.Set(c.stored);
+    rig.Build();
+    e.Frame(kFrame);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.guns[i]->Object().ActiveSelf(), i == c.gun) << c.stored;
+    EXPECT_EQ(rig.handler->CurrentGun.Get(), c.gun < 0 ? nullptr : rig.guns[c.gun]) << c.stored;
+  }
+}
+
+TEST(TouchControlsTest, ShopValuesSetCartridgesMagazinesAndTheFirstZoomLevel) {
+  struct Case {
+    float ammunition, clips, focus;
+    int ammoIn, clip;
+    float firstLevel;
+  };
+  const Case cases[] = {
+      {12.7f, 9.9f, 20, 12, 9, 20},
+      {1, 3, 60, 1, 3, 60},
+      {3, 3, 40, 3, 3, 40},
+      {0, 0, 0, 0, 0, 30},  // nothing stored: the scene's own first level stays
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    testing::WeaponRig rig;
+    ps::WeabonsAmmunitionSizeValue.Set(c.ammunition);
+    ps::WeabonsClipSizeValue.Set(c.clips);
+    ps::WeabonsFocusePowerValue.Set(c.focus);
+    rig.Build();
+    e.Frame(kFrame);
+    Gun& gun = rig.Current();
+    EXPECT_EQ(gun.AmmoIn, c.ammoIn) << c.ammunition;
+    EXPECT_EQ(gun.AmmoInMaxsize, c.ammoIn) << c.ammunition;
+    EXPECT_EQ(gun.Clip, c.clip) << c.clips;
+    EXPECT_EQ(gun.ClipSize, c.clip) << c.clips;
+    EXPECT_EQ(gun.ZoomFOVLists[0], c.firstLevel) << c.focus;
+    EXPECT_EQ(gun.ZoomFOVLists[1], 15) << c.focus;  // further levels are the scene's
+    EXPECT_FLOAT_EQ(gun.Object().Get<ClipPlayer>()->State("Reload")->Speed(), 1.5f);
+  }
+}
+
+TEST(TouchControlsTest, JoystickOffsetBecomesTheLookInput) {
+  struct Case {
+    Vec2 offset, look;
+  };
+  for (Case c : {Case{{1, 0}, {0.05f, 0}}, Case{{0, -1}, {0, -0.05f}}, Case{{0.6f, 0.8f}, {0.03f, 0.04f}},
+                 Case{{0, 0}, {0, 0}}}) {
+    Engine e;
+    testing::WeaponRig rig;
+    rig.Build();
+    rig.joystick->SetOffset(c.offset);
+    e.Frame(kFrame);
+    EXPECT_NEAR(rig.motor->mouseDirection.x, c.look.x, 1e-6f);
+    EXPECT_NEAR(rig.motor->mouseDirection.y, c.look.y, 1e-6f);
+  }
+}
+
+TEST(TouchControlsTest, OpeningAsksForSixtyFramesAndTracksTheTouchArea) {
+  Engine e;
+  testing::WeaponRig rig;
+  rig.Build();
+  e.Frame(kFrame);
+  EXPECT_EQ(Clock::TargetFrameRate(), 60);
+  DragEvent down;
+  down.position = down.pressPosition = {10, 10};
+  rig.touchAim->OnBeginDrag(down);
+  DragEvent move;
+  move.position = {30, 15};
+  rig.touchAim->OnDrag(move);
+  e.Frame(kFrame);
+  EXPECT_EQ(rig.touchAim->Direction(), (Vec2{20, 5}));  // updated by the controller's frame
+  e.Frame(kFrame);
+  EXPECT_EQ(rig.touchAim->Direction(), (Vec2{0, 0}));
+}
+
+TEST(TouchControlsTest, AimButtonZoomsTheMedicalGunWhenItIsInHand) {
+  Engine e;
+  testing::WeaponRig rig;
+  rig.Build();
+  e.BeginBatch();
+  SceneObject& medical = SceneObject::Create("MedicalStuff", &rig.camera->Object());
+  MedicalGunHandler& mgh = medical.Add<MedicalGunHandler>();
+  mgh.fpsCamera = *rig.camera;
+  mgh.MAXNumberOfUses = 0;
+  rig.input->MGH = mgh;
+  e.EndBatch();
+  SceneObject& weapons = *rig.Current().Object().Parent();
+  e.Frame(kFrame);
+  // Medical gun in hand (the weapon rig put away): the medical view zooms, the sight stays off.
+  weapons.SetActive(false);
+  rig.input->AimButtonClick();
+  EXPECT_TRUE(mgh.Zooming);
+  EXPECT_FALSE(rig.Current().Zooming);
+  // Weapon in hand: the sight zooms and the medical gun is left alone.
+  medical.SetActive(false);
+  weapons.SetActive(true);
+  rig.input->AimButtonClick();
+  EXPECT_TRUE(rig.Current().Zooming);
+  EXPECT_TRUE(mgh.Zooming);
+  rig.input->AimButtonClick();
+  EXPECT_FALSE(rig.Current().Zooming);
+}
+
+TEST(TouchControlsTest, ShootButtonFiresTheCurrentGun) {
+  Engine e;
+  testing::WeaponRig rig;
+  ps::WeabonsIndexValue.Set(2);
+  ps::WeabonsAmmunitionSizeValue.Set(1);
+  ps::WeabonsClipSizeValue.Set(3);
+  rig.Build();
+  e.Frame(kFrame);
+  rig.input->ShootButtonClick();
+  EXPECT_EQ(testing::CountNamed("TestBullet"), 1);
+  EXPECT_EQ(rig.guns[1]->AmmoIn, 0);
+  EXPECT_EQ(rig.guns[0]->AmmoIn, 1);
+}
+
+}  // namespace
+}  // namespace ff
