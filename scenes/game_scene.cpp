@@ -78,9 +78,12 @@ void BuildGameScene() {
   selected.normalEnv = normal;
 
   // The player: camera with the weapon rig and the medical-gun rig.
-  SceneObject& player = kit::Node("Player", nullptr, {0, 0, 0});
+  // The player stands on a raised platform behind the persons and looks over them at the field.
+  kit::Shape("PlayerPlatform", nullptr, Mesh::Box({5, 2.2f, 3.5f}), Rgb(95, 90, 85), {0, 1.1f, -1.5f}, {},
+             TextureKind::Brick);
+  SceneObject& player = kit::Node("Player", nullptr, {0, 2.2f, -1.5f});
   player.SetTag("Player");
-  SceneObject& cameraObject = kit::Node("MainCamera", &player, {0, 1.75f, 0}, {6, 0, 0});
+  SceneObject& cameraObject = kit::Node("MainCamera", &player, {0, 1.7f, 0}, {10, 0, 0});
   cameraObject.SetTag("MainCamera");
   Camera& camera = cameraObject.Add<Camera>();
   camera.fieldOfView = 60;
