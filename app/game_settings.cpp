@@ -1,8 +1,8 @@
 #include "app/game_settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 
 #include "platform/core/log.h"
 #include "platform/web/web_address.h"
@@ -28,14 +28,31 @@ bool ReadText(const Json& j, const std::string& key, const std::string& source, 
   return true;
 }
 
+// True when the address (without query or fragment) ends in /forms/d/e/<form id>/formResponse, the id
+// made of letters, digits, '_' and '-'.
+bool HasFormPath(const std::string& url) {
+  if (url.find_first_of("?#") != std::string::npos) return false;
+  const std::string tail = "/formResponse";
+  const std::string head = "/forms/d/e/";
+  if (url.size() < head.size() + tail.size() + 1 || url.compare(url.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  const std::string rest = url.substr(0, url.size() - tail.size());
+  const size_t slash = rest.rfind('/');
+  const std::string id = rest.substr(slash + 1);
+  if (id.empty() || slash < head.size() - 1 || rest.compare(slash - (head.size() - 1), head.size() - 1, "/forms/d/e") != 0)
+    return false;
+  for (char c : id)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
 // An address the game sends forms to: https, or http to this machine only.
 void ReadRequestUrl(const Json& j, const char* key, const std::string& source, std::string& field,
                     bool surveyForm) {
   std::string value = field;
   if (!ReadText(j, key, source, value, key)) return;
   std::string why = RequestRefusal(value);
-  static const std::regex kFormPath(R"(^[^?#]*/forms/d/e/[A-Za-z0-9_-]+/formResponse$)");
-  if (why.empty() && surveyForm && !std::regex_search(value, kFormPath))
+  if (why.empty() && surveyForm && !HasFormPath(value))
     why = "its path must end in /forms/d/e/<form id>/formResponse";
   if (!why.empty()) return Reject(source, key, "is not a usable address (" + why + ")", field);
   field = value;
