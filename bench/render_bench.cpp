@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/bench_mode.h"
 #include "platform/core/engine.h"
 #include "platform/render/display.h"
 #include "scenes/figures.h"
@@ -14,7 +15,7 @@
 namespace ff {
 namespace {
 
-// Frames of one scene: Arg(0) zombies added to it (the play scene brings its own).
+// Frames of one scene: Arg(0) zombies added to it; the play scene holds that many walking its field.
 void RenderScene(benchmark::State& state, const std::string& scene) {
   Engine engine;
   RegisterAllScenes();
@@ -28,9 +29,14 @@ void RenderScene(benchmark::State& state, const std::string& scene) {
     state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
     return;
   }
-  Scenes::Load(scene);
-  engine.Frame(1.0 / 60);
-  for (int i = 0; i < state.range(0); ++i) {
+  const int zombies = static_cast<int>(state.range(0));
+  if (scene == "GameScene") {
+    StartZombieField(zombies);
+  } else {
+    Scenes::Load(scene);
+    engine.Frame(1.0 / 60);
+  }
+  for (int i = 0; i < (scene == "GameScene" ? 0 : zombies); ++i) {
     SceneObject& z = BuildHumanoid("Zombie.bench." + std::to_string(i), ZombieLook());
     z.SetTag("Zombie");
     z.GetTransform().SetPosition({-6.0f + static_cast<float>(i % 6) * 2.4f, 0, 8.0f + static_cast<float>(i / 6) * 2.5f});
@@ -58,7 +64,7 @@ void RenderScene(benchmark::State& state, const std::string& scene) {
 void BM_RenderGameScene(benchmark::State& state) { RenderScene(state, "GameScene"); }
 void BM_RenderTestScene(benchmark::State& state) { RenderScene(state, "RenderTestScene"); }
 
-BENCHMARK(BM_RenderGameScene)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_RenderGameScene)->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_RenderTestScene)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace

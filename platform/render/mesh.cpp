@@ -1,5 +1,8 @@
 #include "platform/render/mesh.h"
 
+#include <map>
+#include <functional>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -77,117 +80,145 @@ Mesh Mesh::FromData(std::vector<Vertex> vertices, std::vector<uint32_t> indices)
   return m;
 }
 
+namespace {
+// Primitives of equal shape share one mesh, so the renderer draws all their copies in one go.
+// Bounded, since scenery may ask for many one-off sizes.
+Mesh SharedPrimitive(std::array<float, 6> key, const std::function<Mesh()>& build) {
+  static std::map<std::array<float, 6>, Mesh> cache;
+  constexpr size_t kMaxShared = 4096;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Mesh m = build();
+  if (cache.size() < kMaxShared) cache.emplace(key, m);
+  return m;
+}
+}  // namespace
+
 Mesh Mesh::Box(Vec3 size) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  Vec3 h = size * 0.5f;
-  const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (const Vec3& n : normals) {
-    // Two axes spanning the face.
-    Vec3 a = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-    Vec3 b = glm::cross(n, a);
-    auto base = static_cast<uint32_t>(v.size());
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (auto& c : corners) {
-      Vec3 p = (n + a * c[0] + b * c[1]) * h;
-      // Texture coordinates in metres, so procedural textures keep their scale on long boxes.
-      Vec3 s = glm::abs(a * c[0] * h + b * c[1] * h);
-      float u = c[0] < 0 ? 0 : (std::abs(a.x) * s.x + std::abs(a.y) * s.y + std::abs(a.z) * s.z) * 2;
-      float w = c[1] < 0 ? 0 : (std::abs(b.x) * s.x + std::abs(b.y) * s.y + std::abs(b.z) * s.z) * 2;
-      v.push_back({p, n, {u, w}});
+  return SharedPrimitive({0, size.x, size.y, size.z, 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    Vec3 h = size * 0.5f;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+      // Two axes spanning the face.
+      Vec3 a = std::abs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+      Vec3 b = glm::cross(n, a);
+      auto base = static_cast<uint32_t>(v.size());
+      const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (auto& c : corners) {
+        Vec3 p = (n + a * c[0] + b * c[1]) * h;
+        // Texture coordinates in metres, so procedural textures keep their scale on long boxes.
+        Vec3 s = glm::abs(a * c[0] * h + b * c[1] * h);
+        float u = c[0] < 0 ? 0 : (std::abs(a.x) * s.x + std::abs(a.y) * s.y + std::abs(a.z) * s.z) * 2;
+        float w = c[1] < 0 ? 0 : (std::abs(b.x) * s.x + std::abs(b.y) * s.y + std::abs(b.z) * s.z) * 2;
+        v.push_back({p, n, {u, w}});
+      }
+      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  return FromData(std::move(v), std::move(idx));
+    return FromData(std::move(v), std::move(idx));
+  });
 }
 
 Mesh Mesh::Sphere(float radius, int segments, int rings) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  Grid(v, idx, std::max(3, segments), std::max(2, rings), [&](float u, float t, Vertex& out) {
-    float theta = u * 2 * kPi, phi = t * kPi;
-    Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
-    out.position = n * radius;
-    out.normal = n;
+  return SharedPrimitive({1, radius, float(segments), float(rings), 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    Grid(v, idx, std::max(3, segments), std::max(2, rings), [&](float u, float t, Vertex& out) {
+      float theta = u * 2 * kPi, phi = t * kPi;
+      Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+      out.position = n * radius;
+      out.normal = n;
+    });
+    return FromData(std::move(v), std::move(idx));
   });
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::Capsule(float radius, float height, int segments) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  segments = std::max(3, segments);
-  const float half = std::max(0.0f, height * 0.5f - radius);  // half length of the straight part
-  const int capRings = std::max(2, segments / 4);
-  const int rows = capRings * 2 + 1;
-  Grid(v, idx, segments, rows, [&](float u, float t, Vertex& out) {
-    float theta = u * 2 * kPi;
-    int r = static_cast<int>(std::lround(t * rows));
-    float phi, yOffset;
-    if (r <= capRings) {  // bottom cap, phi from 0 (bottom pole) to pi/2
-      phi = kPi * 0.5f * r / capRings;
-      yOffset = -half;
-    } else {  // top cap
-      phi = kPi * 0.5f + kPi * 0.5f * (r - capRings - 1) / capRings;
-      yOffset = half;
-    }
-    Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
-    out.position = n * radius + Vec3{0, yOffset, 0};
-    out.normal = n;
+  return SharedPrimitive({2, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    segments = std::max(3, segments);
+    const float half = std::max(0.0f, height * 0.5f - radius);  // half length of the straight part
+    const int capRings = std::max(2, segments / 4);
+    const int rows = capRings * 2 + 1;
+    Grid(v, idx, segments, rows, [&](float u, float t, Vertex& out) {
+      float theta = u * 2 * kPi;
+      int r = static_cast<int>(std::lround(t * rows));
+      float phi, yOffset;
+      if (r <= capRings) {  // bottom cap, phi from 0 (bottom pole) to pi/2
+        phi = kPi * 0.5f * r / capRings;
+        yOffset = -half;
+      } else {  // top cap
+        phi = kPi * 0.5f + kPi * 0.5f * (r - capRings - 1) / capRings;
+        yOffset = half;
+      }
+      Vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+      out.position = n * radius + Vec3{0, yOffset, 0};
+      out.normal = n;
+    });
+    return FromData(std::move(v), std::move(idx));
   });
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::Cylinder(float radius, float height, int segments) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  segments = std::max(3, segments);
-  const float h = height * 0.5f;
-  Grid(v, idx, segments, 1, [&](float u, float t, Vertex& out) {
-    float a = u * 2 * kPi;
-    out.normal = {std::cos(a), 0, std::sin(a)};
-    out.position = {radius * std::cos(a), -h + t * height, radius * std::sin(a)};
+  return SharedPrimitive({3, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    segments = std::max(3, segments);
+    const float h = height * 0.5f;
+    Grid(v, idx, segments, 1, [&](float u, float t, Vertex& out) {
+      float a = u * 2 * kPi;
+      out.normal = {std::cos(a), 0, std::sin(a)};
+      out.position = {radius * std::cos(a), -h + t * height, radius * std::sin(a)};
+    });
+    Disc(v, idx, radius, h, true, segments);
+    Disc(v, idx, radius, -h, false, segments);
+    return FromData(std::move(v), std::move(idx));
   });
-  Disc(v, idx, radius, h, true, segments);
-  Disc(v, idx, radius, -h, false, segments);
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::Cone(float radius, float height, int segments) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  segments = std::max(3, segments);
-  const float h = height * 0.5f;
-  const float slope = radius / std::max(height, 1e-4f);
-  Grid(v, idx, segments, 1, [&](float u, float t, Vertex& out) {
-    float a = u * 2 * kPi;
-    out.normal = glm::normalize(Vec3{std::cos(a), slope, std::sin(a)});
-    float r = radius * (1 - t);
-    out.position = {r * std::cos(a), -h + t * height, r * std::sin(a)};
+  return SharedPrimitive({4, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    segments = std::max(3, segments);
+    const float h = height * 0.5f;
+    const float slope = radius / std::max(height, 1e-4f);
+    Grid(v, idx, segments, 1, [&](float u, float t, Vertex& out) {
+      float a = u * 2 * kPi;
+      out.normal = glm::normalize(Vec3{std::cos(a), slope, std::sin(a)});
+      float r = radius * (1 - t);
+      out.position = {r * std::cos(a), -h + t * height, r * std::sin(a)};
+    });
+    Disc(v, idx, radius, -h, false, segments);
+    return FromData(std::move(v), std::move(idx));
   });
-  Disc(v, idx, radius, -h, false, segments);
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::Plane(Vec2 size, Vec2 uvRepeat) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
-    out.position = {(u - 0.5f) * size.x, 0, (t - 0.5f) * size.y};
-    out.normal = {0, 1, 0};
+  return SharedPrimitive({5, size.x, size.y, uvRepeat.x, uvRepeat.y, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
+      out.position = {(u - 0.5f) * size.x, 0, (t - 0.5f) * size.y};
+      out.normal = {0, 1, 0};
+    });
+    for (Vertex& vert : v) vert.uv *= uvRepeat;
+    return FromData(std::move(v), std::move(idx));
   });
-  for (Vertex& vert : v) vert.uv *= uvRepeat;
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::Quad(Vec2 size) {
-  std::vector<Vertex> v;
-  std::vector<uint32_t> idx;
-  Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
-    out.position = {(u - 0.5f) * size.x, (t - 0.5f) * size.y, 0};
-    out.normal = {0, 0, -1};
+  return SharedPrimitive({6, size.x, size.y, 0, 0, 0}, [&]() -> Mesh {
+    std::vector<Vertex> v;
+    std::vector<uint32_t> idx;
+    Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
+      out.position = {(u - 0.5f) * size.x, (t - 0.5f) * size.y, 0};
+      out.normal = {0, 0, -1};
+    });
+    return FromData(std::move(v), std::move(idx));
   });
-  return FromData(std::move(v), std::move(idx));
 }
 
 Mesh Mesh::WithColor(Color c) const {

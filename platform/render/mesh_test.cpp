@@ -69,11 +69,15 @@ TEST(Mesh, PlaneAndQuadFaceTheWayTheySay) {
   }
 }
 
-TEST(Mesh, EachMeshHasItsOwnIdAndCopiesShareIt) {
+TEST(Mesh, EqualPrimitivesShareOneMeshAndOthersHaveTheirOwn) {
   Mesh a = Mesh::Box(), b = Mesh::Box();
   Mesh copy = a;
-  EXPECT_NE(a.Id(), b.Id());
+  EXPECT_EQ(a.Id(), b.Id());  // drawn together
   EXPECT_EQ(a.Id(), copy.Id());
+  EXPECT_NE(Mesh::Box({1, 2, 1}).Id(), a.Id());
+  EXPECT_NE(Mesh::Sphere(0.5f).Id(), Mesh::Cylinder(0.5f).Id());
+  std::vector<Vertex> v(3);
+  EXPECT_NE(Mesh::FromData(v, {0, 1, 2}).Id(), Mesh::FromData(v, {0, 1, 2}).Id());
   EXPECT_EQ(Mesh{}.Id(), 0u);
   EXPECT_TRUE(Mesh{}.Empty());
 }

@@ -1,5 +1,8 @@
 #include "scenes/kit/shapes.h"
 
+#include <array>
+#include <map>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace ff::kit {
@@ -19,7 +22,14 @@ SceneObject& Shape(const std::string& name, SceneObject* parent, const Mesh& mes
 }
 
 Mesh HangingBox(Vec3 size) {
-  return Mesh::Combine({MeshPart{Mesh::Box(size), glm::translate(Mat4(1.0f), Vec3{0, -size.y / 2, 0})}});
+  // Shared by size, like the primitives, so equal limbs draw together.
+  static std::map<std::array<float, 3>, Mesh> cache;
+  std::array<float, 3> key{size.x, size.y, size.z};
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Mesh m = Mesh::Combine({MeshPart{Mesh::Box(size), glm::translate(Mat4(1.0f), Vec3{0, -size.y / 2, 0})}});
+  cache.emplace(key, m);
+  return m;
 }
 
 }  // namespace ff::kit
