@@ -6,9 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <vector>
 
+#include "app/player_view.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
 #include "play/game_main.h"
 #include "play/wave_generator.h"
 
@@ -73,6 +77,43 @@ class ZombieBenchKeeper : public Component {
   int target_;
 };
 
+// Fires bullets from the player's view, each at a zombie chosen at random, at a steady rate.
+class BulletBenchShooter : public Component {
+ public:
+  explicit BulletBenchShooter(int perSecond) : perSecond_(perSecond) {}
+  int Fired() const { return fired_; }
+
+  void OnFrame() override {
+    owed_ += static_cast<double>(perSecond_) * Clock::DeltaTime();
+    Camera* view = PlayerView();
+    if (!view) return;
+    for (; owed_ >= 1; owed_ -= 1) {
+      Enemy* target = PickZombie();
+      if (!target) return;
+      if (std::optional<Vec3> point = AimPoint(target->Object(), "body")) AimViewAt(*view, *point);
+      ShootFromView(*view);
+      ++fired_;
+    }
+  }
+
+ private:
+  // A living zombie at random; the list of candidates is gathered again once a second.
+  Enemy* PickZombie() {
+    if (++picks_ % 10 == 1 || zombies_.empty()) {
+      zombies_.clear();
+      for (Enemy* e : FindObjectsOfType<Enemy>()) zombies_.push_back(e);
+    }
+    std::erase_if(zombies_, [](const Ref<Enemy>& r) { return !r || r->Object().Removed() || !r->inited; });
+    if (zombies_.empty()) return nullptr;
+    return zombies_[static_cast<size_t>(Random::Range(0, static_cast<int>(zombies_.size())))].Get();
+  }
+  std::vector<Ref<Enemy>> zombies_;
+  int picks_ = 0;
+  int perSecond_;
+  double owed_ = 0;
+  int fired_ = 0;
+};
+
 double CpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -87,7 +128,13 @@ std::string BenchReport::Line() const {
                 "bench zombies=%d frames=%lld simulated=%.3fs wall=%.3fs cpu=%.3fs speed=%.1fx peak_rss=%ldKiB",
                 zombies, static_cast<long long>(frames), simulatedSeconds, wallSeconds, cpuSeconds,
                 cpuSeconds > 0 ? simulatedSeconds / cpuSeconds : 0.0, peakMemoryKiB);
-  return buf;
+  std::string line = buf;
+  if (bulletsPerSecond > 0) {
+    std::snprintf(buf, sizeof buf, " bullets_per_s=%d fired=%d kills=%d cpu_per_sim_min=%.3fs", bulletsPerSecond,
+                  bulletsFired, kills, simulatedSeconds > 0 ? cpuSeconds * 60 / simulatedSeconds : 0.0);
+    line += buf;
+  }
+  return line;
 }
 
 void StartZombieField(int zombies) {
@@ -98,9 +145,12 @@ void StartZombieField(int zombies) {
   engine.Frame(1.0 / 60.0);  // the keeper fills the field
 }
 
-BenchReport RunZombieBench(int zombies, int64_t frames) {
+BenchReport RunZombieBench(int zombies, int64_t frames, int bulletsPerSecond) {
   Engine& engine = Engine::Current();
   StartZombieField(zombies);
+  BulletBenchShooter* shooter = nullptr;
+  if (bulletsPerSecond > 0) shooter = &SceneObject::Create("BulletBenchShooter").Add<BulletBenchShooter>(bulletsPerSecond);
+  const int32_t killsBefore = GameMain::TotalScoreAllTimes;
 
   BenchReport r;
   r.zombies = zombies;
@@ -112,6 +162,9 @@ BenchReport RunZombieBench(int zombies, int64_t frames) {
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   r.cpuSeconds = CpuSeconds() - cpuStart;
   r.simulatedSeconds = Clock::Time() - simStart;
+  r.bulletsPerSecond = bulletsPerSecond;
+  r.bulletsFired = shooter ? shooter->Fired() : 0;
+  r.kills = GameMain::TotalScoreAllTimes - killsBefore;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   r.peakMemoryKiB = usage.ru_maxrss;

@@ -1,7 +1,8 @@
 #pragma once
 // The game's benchmark mode: --bench-zombies N holds exactly N zombies walking on the field of
 // "GameScene" (a zombie that reaches the end of its path is replaced at once; lives and waves do
-// not end the run), for --frames F frames of 1/60 s, then prints one line of timings.
+// not end the run), for --frames F frames of 1/60 s, then prints one line of timings. With
+// --bench-bullets B the player's view fires B bullets a second at random zombies as well.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ struct BenchReport {
   long peakMemoryKiB = 0;
   int64_t frames = 0;
   int zombies = 0;
+  int bulletsPerSecond = 0;  // --bench-bullets: fired from the player's view at random zombies
+  int bulletsFired = 0;
+  int kills = 0;
   std::string Line() const;
 };
 
@@ -21,6 +25,8 @@ struct BenchReport {
 void StartZombieField(int zombies);
 
 // Runs the benchmark in the current engine (the scenes registered); returns its report.
-BenchReport RunZombieBench(int zombies, int64_t frames);
+// With bulletsPerSecond above 0, that many bullets a second leave the player's view, each at a
+// random zombie, through the bullet kit; killed zombies are replaced.
+BenchReport RunZombieBench(int zombies, int64_t frames, int bulletsPerSecond = 0);
 
 }  // namespace ff

@@ -6,6 +6,7 @@ namespace ff {
 
 void RegisterInputCommands(Driver& driver);
 void RegisterWebCommands(Driver& driver);
+void RegisterPlayCommands(Driver& driver);
 
 void RegisterAllCommands(Driver& driver) {
   RegisterCoreCommands(driver);
@@ -13,6 +14,7 @@ void RegisterAllCommands(Driver& driver) {
   RegisterUiCommands(driver);
   RegisterRenderCommands(driver);
   RegisterWebCommands(driver);
+  RegisterPlayCommands(driver);
 }
 
 }  // namespace ff

@@ -77,7 +77,7 @@ int RunGame(const Options& options) {
     }
     engine.GetLog().echo = false;
     engine.Frame(kFrame);  // the splash
-    std::cout << RunZombieBench(*options.benchZombies, options.frames.value_or(3600)).Line() << std::endl;
+    std::cout << RunZombieBench(*options.benchZombies, options.frames.value_or(3600), options.benchBullets.value_or(0)).Line() << std::endl;
     return 0;
   }
 

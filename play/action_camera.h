@@ -24,10 +24,17 @@ class AS_ActionPreset : public Component {
 
 class AS_ActionCamera : public Component {
  public:
+  // The enabled action camera of the scene, if any (bullets ask for it as they are made).
+  static AS_ActionCamera* Find();
   Ref<AS_ActionPreset> preset;
   Ref<SceneObject> lookAtTarget;  // the object the camera is looking at
   virtual void LookAt(SceneObject& target) { lookAtTarget = target; }
+  void OnEnable() override;
+  void OnDisable() override;
   void Describe(Inspector& out) const override;
+
+ private:
+  static Ref<AS_ActionCamera> current_;
 };
 
 }  // namespace ff

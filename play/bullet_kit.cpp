@@ -90,7 +90,7 @@ void AS_SoundOnHit::OnFrame() {
 
 void AS_Bullet::OnCreate() {
   initialPosition = GetTransform().Position();
-  if (AS_ActionCamera* cam = FindObjectOfType<AS_ActionCamera>()) {
+  if (AS_ActionCamera* cam = AS_ActionCamera::Find()) {
     actionPreset = cam->preset;
     if (AS_ActionPreset* preset = actionPreset.Get()) preset->BulletCreated(*this);
   }
@@ -129,8 +129,11 @@ void AS_Bullet::OnFrame() {
 void AS_Bullet::OnPhysicsStep() {
   Transform& t = GetTransform();
   Rigidbody* body = Object().Get<Rigidbody>();
-  if (body && glm::dot(body->velocity, body->velocity) > 0)
-    t.SetRotation(math::LookRotation(math::Normalized(body->velocity)));
+  // Turned only when the flight bends: an unchanged pose keeps the physics world's poses current.
+  if (body && glm::dot(body->velocity, body->velocity) > 0) {
+    const Vec3 along = math::Normalized(body->velocity);
+    if (glm::dot(along, t.Forward()) < 0.99999f) t.SetRotation(math::LookRotation(along));
+  }
   if (!destroyed) {
     RayShoot(false);
     if (!hited) LookAhead(RunningRaylength);

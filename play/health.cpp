@@ -78,7 +78,7 @@ void Status::Dead(int32_t index) {
           m->texture = skin->texture;
           m->color = skin->color;
         }
-  actioncam = FindObjectOfType<AS_ActionCamera>();
+  actioncam = AS_ActionCamera::Find();
   CopyTransformsRecurse(zombie.GetTransform(), body.GetTransform());
   ++CounterDeadEnemy;
   ++GameMain::TotalScoreAllTimes;
