@@ -93,7 +93,8 @@ T& Receiver(SceneObject& o, int damage, bool headshot, bool hand) {
   return r;
 }
 
-// Body and head receivers, the health component and the collider pets react to.
+// The body and head receivers and the collider pets react to. Few colliders: every one that moves
+// with a walking zombie costs a little each physics step.
 void AddHitBoxes(kit::Humanoid& body, float s) {
   SceneObject& z = *body.root;
   CapsuleCollider& torso = z.Add<CapsuleCollider>();  // hips to shoulders; the "Enemy" persons feel
@@ -106,19 +107,6 @@ void AddHitBoxes(kit::Humanoid& body, float s) {
   head.center = {0, 0.1f * s, 0};
   head.radius = 0.14f * s;
   Receiver<Hit_Body>(*body.head, 100, true, false);
-  if (Transform* hair = body.head->GetTransform().Find("Hair")) {
-    hair->Object().Add<BoxCollider>().size = Vec3{0.24f, 0.07f, 0.24f} * s;
-    Receiver<Hit_Head>(hair->Object(), 0, false, false);
-  }
-  for (const char* arm : {"Hips/Spine/Chest/LeftArm/LeftForeArm", "Hips/Spine/Chest/RightArm/RightForeArm"}) {
-    Transform* fore = z.GetTransform().Find(arm);
-    if (!fore) continue;
-    BoxCollider& box = fore->Object().Add<BoxCollider>();
-    box.center = {0, -0.15f * s, 0};
-    box.size = Vec3{0.11f, 0.3f, 0.11f} * s;
-    Receiver<Hit_Body>(fore->Object(), 35, false, true);
-  }
-
   SceneObject& sense = kit::Node("MainEnemy", &z);
   sense.SetTag("MainEnemy");
   sense.SetLayer(Layers::kIgnoreRaycast);  // bullets pass it; pets and the pet area feel it
