@@ -25,7 +25,7 @@ void SetActive(bool active) {
   if (Gun* g = FindActiveGun()) g->Active = active;
 }
 void SetSemiAuto(bool semiAuto) {
-  if (Gun* g = FindActiveGun()) g->SemiAuto = semiAuto;
+  if (Gun* g = FindActiveGun()) g->SetSemiAuto(semiAuto);
 }
 void Holster() {
   if (Gun* g = FindActiveGun()) g->SetActive(false);

@@ -61,15 +61,16 @@ float ClampAngle(float angle, float lo, float hi) {
 
 // ---------------------------------------------------------------- Gun
 
-void Gun::TakeRestPose() {
+void Gun::TakeSceneValues() {
   if (restTaken_) return;
   restTaken_ = true;
+  semiAutoByMake_ = SemiAuto;
   rotationTemp = GetTransform().LocalRotation();
   positionTemp = GetTransform().LocalPosition();
 }
 
 void Gun::OnCreate() {
-  TakeRestPose();
+  TakeSceneValues();
   GetTransform().SetLocalPosition(positionTemp - kHolsterDrop);
 }
 
@@ -314,8 +315,13 @@ void Gun::Reload() {
   if (gunState == kReady) gunState = kReloadWanted;
 }
 
+void Gun::SetSemiAuto(bool on) {
+  TakeSceneValues();
+  SemiAuto = on || semiAutoByMake_;
+}
+
 void Gun::SetActive(bool active) {
-  TakeRestPose();  // a gun switched before it came to life keeps its true rest place
+  TakeSceneValues();  // a gun switched before it came to life keeps its true rest place and kind
   Active = active;
   Object().SetActive(active);
   IndexZoom = 0;

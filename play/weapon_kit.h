@@ -72,6 +72,9 @@ class Gun : public Component {
   void ZoomDelta(int32_t plus);
   void Reload();
   void SetActive(bool active);  // false holsters the gun
+  // The bonus weapon's switch: on makes any gun semi-automatic; off returns it to its own kind,
+  // so a gun that is semi-automatic by make stays so after the bonus.
+  void SetSemiAuto(bool on);
   // The camera controller (FPSmotor), looked up among the player's objects when not yet found.
   FPSController* Motor();
 
@@ -82,7 +85,7 @@ class Gun : public Component {
   void Describe(Inspector& out) const override;
 
  private:
-  void TakeRestPose();
+  void TakeSceneValues();
   void ApplyShopValues();
   void EjectShell();
   void FireBullets();
@@ -93,6 +96,7 @@ class Gun : public Component {
   void StepReload(ClipPlayer& anim);
   void StepView();
   bool restTaken_ = false;
+  bool semiAutoByMake_ = false;  // SemiAuto as the scene made the gun
 };
 
 class GunHanddle : public Component {

@@ -392,5 +392,20 @@ TEST_F(WeaponKitTest, ShellsSoundWhenTheyLandOnlyWithSoundOn) {
   }
 }
 
+TEST_F(WeaponKitTest, TheBonusWeaponMakesAnyGunSemiAutomaticAndEndsOnItsOwnKind) {
+  engine.BeginBatch();
+  rig.Build();
+  rig.guns[1]->SemiAuto = true;  // semi-automatic by make
+  engine.EndBatch();
+  engine.Frame(kFrame);
+  for (int i : {0, 1}) {
+    rig.handler->SwitchGun(i);
+    weapons::SetSemiAuto(true);
+    EXPECT_TRUE(rig.guns[i]->SemiAuto) << i;
+    weapons::SetSemiAuto(false);
+    EXPECT_EQ(rig.guns[i]->SemiAuto, i == 1) << i;
+  }
+}
+
 }  // namespace
 }  // namespace ff

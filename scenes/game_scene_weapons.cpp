@@ -20,6 +20,7 @@
 #include "play/medical_gun.h"
 #include "play/touch_controls.h"
 #include "play/weapon_kit.h"
+#include "scenes/bullets.h"
 #include "scenes/game_scene.h"
 #include "scenes/kit/shapes.h"
 #include "scenes/kit/synth.h"
@@ -153,16 +154,6 @@ Template ShellTemplate() {
     drop.Sounds = landing;
     drop.ParticleHit = spark;
     return s;
-  });
-}
-
-// The bullet the guns copy for each shot; it flies and hits by itself once it starts.
-Template BulletTemplate() {
-  return Template("Bullets", [] () -> SceneObject& {
-    SceneObject& b = SceneObject::Create("Bullet");
-    Rigidbody& body = b.Add<Rigidbody>();
-    body.useGravity = false;
-    return b;
   });
 }
 
