@@ -9,7 +9,7 @@
 #include "app/bench_mode.h"
 #include "platform/core/engine.h"
 #include "platform/render/display.h"
-#include "scenes/figures.h"
+#include "scenes/kit/humanoid.h"
 #include "scenes/scene_registry.h"
 
 namespace ff {
@@ -37,7 +37,7 @@ void RenderScene(benchmark::State& state, const std::string& scene) {
     engine.Frame(1.0 / 60);
   }
   for (int i = 0; i < (scene == "GameScene" ? 0 : zombies); ++i) {
-    SceneObject& z = BuildHumanoid("Zombie.bench." + std::to_string(i), ZombieLook());
+    SceneObject& z = *kit::BuildHumanoid("Zombie.bench." + std::to_string(i), kit::ZombieLook()).root;
     z.SetTag("Zombie");
     z.GetTransform().SetPosition({-6.0f + static_cast<float>(i % 6) * 2.4f, 0, 8.0f + static_cast<float>(i / 6) * 2.5f});
   }

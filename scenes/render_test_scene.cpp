@@ -20,6 +20,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/figures.h"
+#include "scenes/kit/humanoid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,14 +220,14 @@ void BuildRenderTestScene() {
           {0.3f, 0.55f, 0.25f, 1}, TextureKind::Grass);
   }
 
-  SceneObject& person = BuildHumanoid("Person", HumanoidLook{});
+  SceneObject& person = *kit::BuildHumanoid("Person", kit::PersonLook()).root;
   person.SetTag("Person");
   person.GetTransform().SetPosition({-1.5f, 0, 1.5f});
   person.GetTransform().SetEulerAngles({0, 200, 0});
   SceneObject& shield = Solid("ForceField", Mesh::Sphere(1.2f, 24, 16), {-1.5f, 1.0f, 1.5f}, {0.4f, 0.8f, 1, 0.25f});
   shield.Get<MeshRenderer>()->unlit = true;
   for (int i = 0; i < 3; ++i) {
-    SceneObject& z = BuildHumanoid("Zombie." + std::to_string(i), ZombieLook());
+    SceneObject& z = *kit::BuildHumanoid("Zombie." + std::to_string(i), kit::ZombieLook()).root;
     z.SetTag("Zombie");
     z.GetTransform().SetPosition({-2.0f + i * 2.5f, 0, 9.0f + i * 1.5f});
     auto& walk = z.Add<Shamble>();

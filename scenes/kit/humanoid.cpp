@@ -23,6 +23,10 @@ const std::vector<std::string>& BonePaths() {
   return paths;
 }
 
+HumanLook PersonLook() { return {Rgb(217, 173, 140), Rgb(50, 90, 180), Rgb(50, 50, 64), Rgb(50, 33, 18)}; }
+
+HumanLook ZombieLook() { return {Rgb(115, 158, 97), Rgb(107, 77, 56), Rgb(64, 71, 77), Rgb(38, 38, 31), 1.0f, true}; }
+
 Humanoid BuildHumanoid(const std::string& name, const HumanLook& look, SceneObject* parent) {
   Humanoid h;
   const float s = look.scale;

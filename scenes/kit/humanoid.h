@@ -30,6 +30,10 @@ struct Humanoid {
 // Bone paths below the root, in building order.
 const std::vector<std::string>& BonePaths();
 
+// A plain person and a typical zombie.
+HumanLook PersonLook();
+HumanLook ZombieLook();
+
 // Builds a standing body with its feet at the root's origin, facing +Z.
 Humanoid BuildHumanoid(const std::string& name, const HumanLook& look, SceneObject* parent = nullptr);
 
