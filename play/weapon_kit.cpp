@@ -331,7 +331,19 @@ void Gun::SetActive(bool active) {
   if (NormalCamera) NormalCamera->fieldOfView = fovTemp;
 }
 
+const char* Gun::StateName() const {
+  switch (gunState) {
+    case kReady: return "ready";
+    case kCoolingDown: return "cooling down";
+    case kBolt: return "bolt";
+    case kReloadWanted: return "reload wanted";
+    case kReloading: return "reloading";
+    default: return "unknown";
+  }
+}
+
 void Gun::Describe(Inspector& out) const {
+  out.Field("state", StateName());
   out.Field("Active", Active);
   out.Field("gunState", gunState);
   out.Field("AmmoIn", AmmoIn);

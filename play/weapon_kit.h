@@ -75,6 +75,7 @@ class Gun : public Component {
   // The bonus weapon's switch: on makes any gun semi-automatic; off returns it to its own kind,
   // so a gun that is semi-automatic by make stays so after the bonus.
   void SetSemiAuto(bool on);
+  const char* StateName() const;  // gunState in words: "ready", "cooling down", "bolt", ...
   // The camera controller (FPSmotor), looked up among the player's objects when not yet found.
   FPSController* Motor();
 
