@@ -186,4 +186,46 @@ TEST(WeaponsScenario, JoystickAimAndTheShootButtonTakeAHeadshot) {
   EXPECT_FALSE(a[pausedAim]["ok"].get<bool>());
 }
 
+TEST(WeaponsScenario, MedicalGunRevivesAShotBystanderAndTheTrophiesOpenAndClose) {
+  Script script;
+  for (const auto& [key, value] : std::vector<std::pair<std::string, float>>{
+           {"WeabonsAmmunitionSizeValue", 9}, {"WeabonsClipSizeValue", 9}, {"MedicalHealingPowerSlider", 2},
+           {"MedicalFocusePowerSlider", 10}})
+    script.Add({{"cmd", "set_pref"}, {"key", key}, {"float", value}});
+  script.Add({{"cmd", "set_pref"}, {"key", "WeabonsIndexValue"}, {"int", 3}});
+  script.Add({{"cmd", "set_pref"}, {"key", "WhichMedicalGunSelected"}, {"int", 3}});
+  script.Add({{"cmd", "load"}, {"scene", "GameScene"}});
+  script.Add(Frames(120));
+  script.Add({{"cmd", "aim"}, {"name", "Prefap_don-flip"}, {"part", "body"}});
+  script.Add(Shoot());
+  script.Add(Frames(30));
+  const size_t dead = script.Add({{"cmd", "objects"}, {"tag", "InnocentDead"}});
+  script.Add({{"cmd", "click"}, {"name", "MedicalOrWeabons"}});
+  const size_t model = script.Add(Get("WhichMedicalGun.2"));
+  script.Add({{"cmd", "aim"}, {"name", "Prefap_don-flip"}, {"zoom", true}});
+  script.Add(Frames(150));
+  const size_t after = script.Add({{"cmd", "objects"}, {"tag", "InnocentDead"}});
+  const size_t view = script.Add(Get("MainCamera"));
+  const size_t medical = script.Add(Get("MedicalStuff"));
+  script.Add({{"cmd", "click"}, {"name", "MedicalOrWeabons"}});  // the weapon back in hand
+  script.Add({{"cmd", "click"}, {"name", "HomeTrophyInGame3"}});
+  const size_t opened = script.Add(Get("DontHaveTrophy"));
+  const size_t gunsAway = script.Add({{"cmd", "objects"}, {"name", "sniper"}});
+  script.Add({{"cmd", "click"}, {"name", "DeactivateTrophy"}});
+  const size_t closed = script.Add({{"cmd", "objects"}, {"name", "sniper"}});
+  const std::vector<Json> a = script.Run("medical");
+  ASSERT_GT(a.size(), closed);
+  for (size_t k = 0; k < a.size(); ++k) ASSERT_TRUE(a[k]["ok"].get<bool>()) << k << ": " << a[k].dump();
+  ASSERT_EQ(a[dead]["objects"].size(), 1u);
+  EXPECT_TRUE(a[model]["object"]["active"].get<bool>());
+  EXPECT_TRUE(a[after]["objects"].empty());  // revived and taken from the scene
+  EXPECT_NEAR(a[view]["object"]["components"]["Camera"]["fieldOfView"].get<double>(), 10, 0.5);
+  const Json& mgh = a[medical]["object"]["components"]["MedicalGunHandler"];
+  EXPECT_EQ(mgh["CounterRevivedInnocentPeople"], 1);
+  EXPECT_EQ(mgh["counterUses"], 1);
+  EXPECT_TRUE(a[opened]["object"]["visible"].get<bool>());
+  EXPECT_FALSE(a[gunsAway]["objects"][0]["active"].get<bool>());
+  EXPECT_TRUE(a[closed]["objects"][0]["active"].get<bool>());
+}
+
 }  // namespace
