@@ -43,9 +43,12 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::WorldMatrix() const {
-  Mat4 m = LocalMatrix();
-  for (SceneObject* p = parent_; p; p = p->transform_.parent_) m = p->transform_.LocalMatrix() * m;
-  return m;
+  const uint64_t v = Version();
+  if (v != worldVersion_) {
+    world_ = parent_ ? parent_->transform_.WorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldVersion_ = v;
+  }
+  return world_;
 }
 
 Vec3 Transform::Position() const {

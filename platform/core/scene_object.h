@@ -83,6 +83,8 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   uint64_t version_ = 1;
+  mutable Mat4 world_{1};            // cached world matrix, valid while worldVersion_ == Version()
+  mutable uint64_t worldVersion_ = 0;
 };
 
 class SceneObject : public Entity {

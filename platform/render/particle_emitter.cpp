@@ -121,12 +121,29 @@ void ParticleEmitter::OnStart() {
   Burst(burstOnStart);
 }
 
-void ParticleEmitter::OnFrame() { Simulate(Clock::DeltaTime()); }
+void ParticleEmitter::OnFrame() {
+  // Beyond a particle's life the history no longer shows, so the time owed is capped.
+  pending_ = std::min(pending_ + Clock::DeltaTime(), std::max(lifetime, 0.1f) + 1.0f);
+}
+
+const std::vector<Particle>& ParticleEmitter::Particles() const {
+  if (pending_ > 0) {
+    auto& self = const_cast<ParticleEmitter&>(*this);  // catching up changes no observable state
+    constexpr float kStep = 1.0f / 30;
+    while (self.pending_ > 0) {
+      const float dt = std::min(self.pending_, kStep);
+      self.pending_ -= dt;
+      self.Simulate(dt);
+    }
+    self.pending_ = 0;
+  }
+  return particles_;
+}
 
 void ParticleEmitter::Describe(Inspector& out) const {
   out.Field("kind", ParticleKindName(kind));
   out.Field("playing", playing_);
-  out.Field("particles", static_cast<int64_t>(particles_.size()));
+  out.Field("particles", static_cast<int64_t>(Particles().size()));
   out.Field("rate", rate);
 }
 

@@ -51,9 +51,11 @@ class ParticleEmitter : public Component {
   // Emits n particles at once, playing or not.
   void Burst(int n);
   // True while playing or while any particle lives.
-  bool IsAlive() const { return playing_ || !particles_.empty(); }
-  const std::vector<Particle>& Particles() const { return particles_; }
-  // Advances the simulation by dt game seconds (OnFrame does this with the frame's duration).
+  bool IsAlive() const { return playing_ || !Particles().empty(); }
+  // The living particles. The simulation runs when they are looked at: each frame only adds its
+  // game time, so a run without a window spends nothing on effects nobody sees.
+  const std::vector<Particle>& Particles() const;
+  // Advances the simulation by dt game seconds.
   void Simulate(float dt);
 
   void OnEnable() override;
@@ -66,6 +68,7 @@ class ParticleEmitter : public Component {
   void Emit();
   float Unit();  // 0..1
   std::vector<Particle> particles_;
+  float pending_ = 0;  // game time not yet simulated
   std::minstd_rand rng_;
   float owed_ = 0;  // fraction of a particle carried to the next frame
   bool playing_ = false;
