@@ -131,7 +131,7 @@ TEST(TouchControlsTest, ShootButtonFiresTheCurrentGun) {
   rig.Build();
   e.Frame(kFrame);
   rig.input->ShootButtonClick();
-  EXPECT_EQ(testing::CountNamed("TestBullet"), 1);
+  EXPECT_EQ(testing::ObjectsNamed("TestBullet"), 1);
   EXPECT_EQ(rig.guns[1]->AmmoIn, 0);
   EXPECT_EQ(rig.guns[0]->AmmoIn, 1);
 }

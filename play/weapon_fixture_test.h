@@ -23,7 +23,7 @@ inline constexpr float kBoltLength = 1.0f;
 inline constexpr float kReloadLength = 1.2f;
 
 // Objects made from a template of the rig, by name.
-inline int CountNamed(const std::string& name) {
+inline int ObjectsNamed(const std::string& name) {
   int n = 0;
   Engine::Current().ForEachObject([&](SceneObject& o) {
     n += o.Name() == name;

@@ -14,7 +14,7 @@
 namespace ff {
 namespace {
 
-using testing::CountNamed;
+using testing::ObjectsNamed;
 using testing::kFrame;
 namespace ps = player_state;
 
@@ -37,8 +37,8 @@ class WeaponKitTest : public ::testing::Test {
     rig.input->ShootButtonClick();
     engine.Frame(kFrame);
   }
-  int Bullets() const { return CountNamed("TestBullet"); }
-  int Shells() const { return CountNamed("TestShell"); }
+  int Bullets() const { return ObjectsNamed("TestBullet"); }
+  int Shells() const { return ObjectsNamed("TestShell"); }
 
   Engine engine;
   testing::WeaponRig rig;
@@ -196,7 +196,7 @@ TEST_F(WeaponKitTest, SoundOffFiresSilentlyAndLeavesTheShotCountAlone) {
     const int count = Gun::CountShootedBullet;
     const size_t plays = Audio::Service().Plays().size();
     r.input->ShootButtonClick();
-    EXPECT_EQ(CountNamed("TestBullet"), 1) << c.sound;  // it fires either way
+    EXPECT_EQ(ObjectsNamed("TestBullet"), 1) << c.sound;  // it fires either way
     EXPECT_EQ(Gun::CountShootedBullet, count + c.counted) << c.sound;
     EXPECT_EQ(Audio::Service().Plays().size(), plays + c.counted) << c.sound;
     EXPECT_EQ(Log::Book().Contains("Count Shooted Bullet" + std::to_string(count + 1)), c.counted == 1) << c.sound;
@@ -385,10 +385,10 @@ TEST_F(WeaponKitTest, ShellsSoundWhenTheyLandOnlyWithSoundOn) {
     drop.ParticleHit = effect;
     const size_t plays = Audio::Service().Plays().size();
     e.Frames(90);
-    EXPECT_GE(CountNamed("Spark"), 1) << sound;
+    EXPECT_GE(ObjectsNamed("Spark"), 1) << sound;
     EXPECT_EQ(Audio::Service().Plays().size() > plays, sound == 1) << sound;
     e.Frames(200);
-    EXPECT_EQ(CountNamed("Spark"), 0) << sound;  // each effect goes after 3 seconds
+    EXPECT_EQ(ObjectsNamed("Spark"), 0) << sound;  // each effect goes after 3 seconds
   }
 }
 
