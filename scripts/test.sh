@@ -2,15 +2,21 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh              the normal build
 #   scripts/test.sh --sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# With CI set, the builds leave out debug information, which keeps a run on a small machine short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  scripts/build.sh "$dir" -DFF_SANITIZE=ON -DFF_BENCH=OFF
+  # -O1 is the usual level for the sanitizers; line tables keep their reports readable.
+  scripts/build.sh "$dir" -DFF_SANITIZE=ON -DFF_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   dir=build
-  scripts/build.sh "$dir"
+  if [ -n "${CI:-}" ]; then
+    scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release
+  else
+    scripts/build.sh "$dir"
+  fi
 fi
 ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 300
