@@ -14,7 +14,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   dir=build
   if [ -n "${CI:-}" ]; then
-    scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Release
+    scripts/build.sh "$dir" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
   else
     scripts/build.sh "$dir"
   fi
