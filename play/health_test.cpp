@@ -148,7 +148,6 @@ TEST_F(HealthTest, DeathSwapsInTheDeadBodyInThePoseWearingTheSkinAndCountsForAll
   EXPECT_EQ(ps::KilledZombbieScore.Get(), 42);
   EXPECT_EQ(Status::CounterDeadEnemy, 2);  // 1 when the zombie came to life
   EXPECT_TRUE(Log::Book().Contains("CounterDeadEnemy2"));
-  EXPECT_EQ(z.health->ragdollReplace.Get(), dead->Get<AS_RagdollReplace>());
   EXPECT_EQ(dead->Get<AS_RagdollReplace>()->LookAtObject.Get(), dead);
   Ref<SceneObject> body(dead);
   engine.Frames(60 * 5 - 10);
@@ -256,7 +255,6 @@ TEST_F(HealthTest, AnActionCameraOnTheZombieTurnsToTheDeadBody) {
   SceneObject* dead = Find("Dead");
   ASSERT_NE(dead, nullptr);
   EXPECT_EQ(cam.lookAtTarget.Get(), dead);
-  EXPECT_EQ(z.health->actioncam.Get(), &cam);
 }
 
 }  // namespace

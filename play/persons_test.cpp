@@ -42,6 +42,7 @@ TEST(PersonCollisionBullitTest, EachSlotFallsOnItsNumberOfHitsAndStartsAgain) {
                         {"personArtist4", &P::artist4, 2}, {"personArtist5", &P::artist5, 5},
                         {"personArtist6", &P::artist6, 5}, {"personNormal3", &P::normal3, 2},
                         {"personPolitical6", &P::politic6, 2}};
+  ResetCounters();
   for (const Case& c : cases) {
     Engine e;
     SceneObject& person = SceneObject::Create(c.name);
