@@ -9,6 +9,7 @@
 
 #include "app/bench_mode.h"
 #include "app/driver.h"
+#include "player_state/first_start.h"
 #include "app/game_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -68,6 +69,9 @@ int RunGame(const Options& options) {
     return 2;
   }
   SetStartScene(start);
+  // The main menu prepares a new player (guest name, the free gun) on its first start. Until the
+  // menu scene exists a run starts straight in the play scene, so the program takes that step.
+  if (!Scenes::Exists("MenuScene") && !options.benchZombies) player_state::RunFirstStartSteps();
   Scenes::Load(Scenes::Exists("SplashScene") ? "SplashScene" : start);
 
   if (options.benchZombies) {

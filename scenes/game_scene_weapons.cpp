@@ -249,10 +249,12 @@ MedicalGunHandler& BuildMedicalRig(SceneObject& rig, Camera& camera, SceneObject
 // ---------------------------------------------------------------- touch controls
 
 Joystick& BuildJoystick(SceneObject& hud) {
-  Image& base = kit::MakeBox("joystick", hud, {-400, -180}, {180, 180}, {1, 1, 1, 0.18f});
+  Image& base = kit::MakeBox("joystick", hud, {-400, -180}, {180, 180}, {1, 1, 1, 0.35f});
+  base.sprite = kit::DiscPicture("joystickBase", 128);
   Joystick& stick = base.Object().Add<Joystick>();
   stick.radius = 70;
-  Image& knob = kit::MakeBox("knob", base.Object(), {0, 0}, {80, 80}, {1, 1, 1, 0.55f});
+  Image& knob = kit::MakeBox("knob", base.Object(), {0, 0}, {80, 80}, {1, 1, 1, 0.8f});
+  knob.sprite = kit::DiscPicture("joystickKnob", 64);
   stick.knob = RectOf(knob.Object());
   return stick;
 }

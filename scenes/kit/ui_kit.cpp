@@ -1,5 +1,8 @@
 #include "scenes/kit/ui_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/animation/clip_player.h"
 
 namespace ff::kit {
@@ -70,6 +73,15 @@ Button& MakeButton(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 
   b.onClick.AddListener(std::move(onClick));
   MakeText("Text", o, {0, 0}, size, caption, static_cast<int>(size.y * 0.42f));
   return b;
+}
+
+PictureHandle DiscPicture(const std::string& name, int size) {
+  const float r = size * 0.5f;
+  return Picture::Make(name, size, size, [r](int x, int y) {
+    const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;  // 0 centre, 1 edge
+    const float alpha = d > 1 ? 0 : (d > 0.86f ? 1 : 0.55f + 0.3f * d) * std::min(1.0f, (1 - d) * 12);
+    return Color{1, 1, 1, alpha};
+  });
 }
 
 Image& MakeBox(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size, Color color) {

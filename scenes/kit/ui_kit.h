@@ -24,5 +24,7 @@ Text& MakeText(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size
 Button& MakeButton(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size, const std::string& caption,
                    std::function<void()> onClick, Color background = {0.16f, 0.18f, 0.22f, 0.9f});
 Image& MakeBox(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size, Color color);
+// A round picture (a disc with a soft rim) for on-screen sticks and knobs; tint it with the image colour.
+PictureHandle DiscPicture(const std::string& name, int size);
 
 }  // namespace ff::kit
