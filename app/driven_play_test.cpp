@@ -1,6 +1,8 @@
 // A driven headless game: the built program under the driver, which aims at and shoots every
 // zombie as it appears.
 #include <gtest/gtest.h>
+
+#include "app/program_test_support.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +15,7 @@
 namespace ff {
 namespace {
 
-const char* GamePath() {
-  const char* env = std::getenv("FF_GAME");
-  return env ? env : FF_GAME_PATH;
-}
+using ff::testing::GamePath;
 
 // The program with its standard input and output on pipes: one command, one answer.
 class DrivenGame {

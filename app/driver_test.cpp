@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,10 +15,7 @@
 namespace ff {
 namespace {
 
-const char* GamePath() {
-  const char* env = std::getenv("FF_GAME");
-  return env ? env : FF_GAME_PATH;
-}
+using ff::testing::GamePath;
 
 class DriverFixture : public ::testing::Test {
  protected:

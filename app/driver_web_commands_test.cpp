@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/program_test_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -85,7 +87,7 @@ TEST_F(DriverWeb, NetworkSwitchesReachability) {
 
 // The built program: settings from --settings reach the recorder, which the splash carries.
 TEST(DriverWebProgram, SettingsFileReachesTheRecorder) {
-  const char* game = std::getenv("FF_GAME") ? std::getenv("FF_GAME") : FF_GAME_PATH;
+  const char* game = ff::testing::GamePath();
   std::string base = ::testing::TempDir() + "ff-web-" + std::to_string(::getpid());
   std::ofstream(base + ".json") << R"({"surveyFormUrl": "https://forms.example.com/forms/d/e/abc/formResponse",)"
                                 << R"( "leaderboardId": 5})";

@@ -1,47 +1,15 @@
 // Scenario tests: the built program plays "GameScene" headless under the driver.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "app/program_test_support.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-const char* GamePath() {
-  const char* env = std::getenv("FF_GAME");
-  return env ? env : FF_GAME_PATH;
-}
-
-// Runs the program with these driver commands and returns its answers.
 std::vector<Json> Drive(const std::vector<Json>& commands, const std::string& tag) {
-  std::string base = ::testing::TempDir() + "ff-scenario-" + tag + "-" + std::to_string(::getpid());
-  std::ofstream in(base + ".in");
-  for (const Json& c : commands) in << c.dump() << "\n";
-  in.close();
-  std::string cmd = std::string(GamePath()) + " --headless --seed 5 --scene GameScene --data-dir " + base +
-                    " --drive " + base + ".in";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::vector<Json> answers;
-  std::string line;
-  char buf[1 << 16];
-  while (p && std::fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      answers.push_back(Json::parse(line));
-      line.clear();
-    }
-  }
-  int status = p ? ::pclose(p) : -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program crashed or failed";
-  std::remove((base + ".in").c_str());
-  std::system(("rm -rf '" + base + "'").c_str());
-  return answers;
+  return ff::testing::DriveProgram("--seed 5 --scene GameScene", commands, tag);
 }
 
 size_t CountLines(const Json& log, const std::string& prefix) {

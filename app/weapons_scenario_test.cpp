@@ -1,23 +1,13 @@
 // Scenario test: the built program equips each of the three guns in turn through the store keys
 // and plays it headless under the driver, through the shoot and aim buttons and the joystick.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "app/program_test_support.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-const char* GamePath() {
-  const char* env = std::getenv("FF_GAME");
-  return env ? env : FF_GAME_PATH;
-}
 
 // Commands with a name for each answer a check reads.
 class Script {
@@ -28,26 +18,7 @@ class Script {
   }
   // Runs the program; answers line up with the commands.
   std::vector<Json> Run(const std::string& tag) const {
-    const std::string base = ::testing::TempDir() + "ff-weapons-" + tag + "-" + std::to_string(::getpid());
-    std::ofstream in(base + ".in");
-    for (const Json& c : commands_) in << c.dump() << "\n";
-    in.close();
-    const std::string cmd = std::string(GamePath()) + " --headless --seed 7 --data-dir " + base + " --drive " + base + ".in";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::vector<Json> answers;
-    std::string line;
-    char buf[1 << 16];
-    while (p && std::fgets(buf, sizeof buf, p)) {
-      line += buf;
-      if (!line.empty() && line.back() == '\n') {
-        answers.push_back(Json::parse(line));
-        line.clear();
-      }
-    }
-    const int status = p ? ::pclose(p) : -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program crashed or failed";
-    std::remove((base + ".in").c_str());
-    std::system(("rm -rf '" + base + "'").c_str());
+    std::vector<Json> answers = ff::testing::DriveProgram("--seed 7", commands_, "weapons-" + tag);
     EXPECT_EQ(answers.size(), commands_.size());
     return answers;
   }
