@@ -186,3 +186,25 @@ TEST(DriverProgram, CommandLineAnswersLikeAProgram) {
 
 }  // namespace
 }  // namespace ff
+
+namespace ff {
+namespace {
+
+TEST(DriverProgram, ADamagedStoreIsKeptAsideAndTheGameStarts) {
+  const std::string dir = ::testing::TempDir() + "ff-damaged-" + std::to_string(::getpid());
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::ofstream(dir + "/prefs.sqlite") << std::string(2048, 'x');
+  const std::string cmd = std::string(GamePath()) + " --headless --frames 30 --data-dir '" + dir + "' 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  FILE* ls = ::popen(("ls '" + dir + "'").c_str(), "r");
+  std::string names;
+  char buf[512];
+  while (ls && std::fgets(buf, sizeof buf, ls)) names += buf;
+  if (ls) ::pclose(ls);
+  EXPECT_NE(names.find("prefs.sqlite.damaged-"), std::string::npos) << names;
+  EXPECT_NE(names.find("prefs.sqlite\n"), std::string::npos) << names;  // a fresh store beside it
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace ff
