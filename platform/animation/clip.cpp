@@ -1,7 +1,10 @@
 #include "platform/animation/clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include <glm/gtc/constants.hpp>
 
 namespace ff {
 
@@ -16,20 +19,63 @@ const char* WrapModeName(WrapMode mode) {
 }
 
 Vec4 Track::Sample(float time) const {
+  size_t cursor = 0;
+  return Sample(time, cursor);
+}
+
+namespace {
+Quat AsQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+
+// glm::slerp with its key-pair part (angle, sine, hemisphere) taken from the arc: the same
+// operations in the same order, so the same result to the bit.
+Quat ArcSlerp(const Quat& x, const Quat& y, float a, const Track::Arc& arc) {
+  const Quat z = arc.flip ? -y : y;
+  if (arc.linear) return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+  return (std::sin((1.0f - a) * arc.angle) * x + std::sin(a * arc.angle) * z) / arc.sinAngle;
+}
+}  // namespace
+
+Vec4 Track::Sample(float time, size_t& cursor) const {
   if (times.empty()) return Vec4{0};
   if (time <= times.front()) return values.front();
   if (time >= times.back()) return values.back();
-  const size_t hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+  // hi is the first key after `time`: the remembered one, the one after it, or a search.
+  size_t hi = cursor;
+  const auto holds = [&](size_t i) { return i > 0 && i < times.size() && times[i - 1] <= time && time < times[i]; };
+  if (!holds(hi)) {
+    if (holds(hi + 1)) ++hi;
+    else hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    cursor = hi;
+  }
   const size_t lo = hi - 1;
   const float span = times[hi] - times[lo];
   const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
   if (kind == TrackKind::Rotation) {
-    const Vec4& a = values[lo];
-    const Vec4& b = values[hi];
-    const Quat q = glm::slerp(Quat(a.w, a.x, a.y, a.z), Quat(b.w, b.x, b.y, b.z), t);
+    const Quat a = AsQuat(values[lo]), b = AsQuat(values[hi]);
+    const Quat q = arcs.size() + 1 == values.size() ? ArcSlerp(a, b, t, arcs[lo]) : glm::slerp(a, b, t);
     return Vec4{q.x, q.y, q.z, q.w};
   }
   return values[lo] + (values[hi] - values[lo]) * t;
+}
+
+void Track::PrepareArcs() {
+  arcs.clear();
+  if (kind != TrackKind::Rotation) return;
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    // As glm::slerp works it out for every sample.
+    const Quat x = AsQuat(values[i]), y = AsQuat(values[i + 1]);
+    Arc& arc = arcs.emplace_back();
+    float cosTheta = glm::dot(x, y);
+    if (cosTheta < 0.0f) {
+      arc.flip = true;
+      cosTheta = -cosTheta;
+    }
+    arc.linear = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!arc.linear) {
+      arc.angle = std::acos(cosTheta);
+      arc.sinAngle = std::sin(arc.angle);
+    }
+  }
 }
 
 Clip::Clip(std::string name, float length, WrapMode wrapMode)
@@ -64,6 +110,7 @@ void FillKeys(Track& track, std::vector<Key<T>> keys, Convert convert) {
     track.times.push_back(std::max(0.0f, k.time));
     track.values.push_back(convert(k.value));
   }
+  track.PrepareArcs();
 }
 }  // namespace
 

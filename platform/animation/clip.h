@@ -37,8 +37,21 @@ struct Track {
   std::string property;  // Property tracks only, e.g. "opacity"
   std::vector<float> times;  // ascending
   std::vector<Vec4> values;
+  // Rotation tracks: the fixed part of the spherical blend between each key and the next,
+  // filled by the clip as keys are added (a track edited by hand clears it or calls PrepareArcs).
+  struct Arc {
+    float angle = 0;
+    float sinAngle = 1;
+    bool flip = false;    // the next key is negated to take the short way round
+    bool linear = false;  // keys too close for the spherical formula
+  };
+  std::vector<Arc> arcs;
   // Linear (rotations spherical) between keys, held before the first and after the last.
   Vec4 Sample(float time) const;
+  // The same value; `cursor` keeps the key index from the last call, so times that move on
+  // frame by frame find their keys without a search (any other time still searches).
+  Vec4 Sample(float time, size_t& cursor) const;
+  void PrepareArcs();
 };
 
 class Clip {

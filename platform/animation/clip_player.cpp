@@ -83,16 +83,19 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->clip_ = std::move(newClip);
   state->channels_.clear();
   for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
+  state->cursors_.assign(state->channels_.size(), 0);
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
+  lastFound_ = nullptr;
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {
+  if (lastFound_ && lastFound_->name_ == name) return lastFound_;
   for (auto& s : states_)
-    if (s->name_ == name) return s.get();
+    if (s->name_ == name) return lastFound_ = s.get();
   return nullptr;
 }
 
@@ -316,12 +319,12 @@ void ClipPlayer::ComputeWeights() {
   }
 }
 
-void ClipPlayer::Accumulate(const ClipState& state) {
+void ClipPlayer::Accumulate(ClipState& state) {
   const float t = state.SampleTime();
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    Vec4 v = tracks[i].Sample(t);
+    Vec4 v = tracks[i].Sample(t, state.cursors_[i]);
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0) c.firstRotation = v;
@@ -348,12 +351,20 @@ void ClipPlayer::ApplyChannels() {
     const Vec4 v = c.sum / c.weight;
     Transform& tr = target->GetTransform();
     switch (c.kind) {
-      case TrackKind::Position: tr.SetLocalPosition(Vec3{v}); break;
-      case TrackKind::Scale: tr.SetLocalScale(Vec3{v}); break;
+      case TrackKind::Position:
+        if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
+        break;
+      case TrackKind::Scale:
+        if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
+        break;
       case TrackKind::Rotation: {
+        // The same pose gives the same rotation, unless something else turned the bone since.
+        if (v == c.applied && tr.LocalRotation() == c.appliedRotation) break;
         Quat q(v.w, v.x, v.y, v.z);
         const float len = glm::length(q);
         if (len > 0) tr.SetLocalRotation(q / len);
+        c.applied = v;
+        c.appliedRotation = tr.LocalRotation();
         break;
       }
       case TrackKind::Property:

@@ -3,6 +3,7 @@
 // higher layers take weight first, and within a layer weights above 1 in sum are shared out.
 // The animation service advances and samples every enabled player once a frame, after OnFrame,
 // on game time (nothing moves while the time scale is 0).
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,7 @@ class ClipState {
   double startTime_ = 0;        // game time of the start
   float effectiveWeight_ = 0;   // share of the pose in the current sample
   std::vector<int> channels_;   // channel of each track of the clip
+  std::vector<size_t> cursors_;  // key index of each track at the last sample
 };
 
 class ClipPlayer : public Component {
@@ -121,13 +123,17 @@ class ClipPlayer : public Component {
     Vec4 sum{0};
     float weight = 0;
     Vec4 firstRotation{0};
+    // The last pose written and the local value it gave: an unchanged pose is not written
+    // again, so the transform's version (and what follows it, e.g. collider syncs) stays.
+    Vec4 applied{std::numeric_limits<float>::quiet_NaN()};
+    Quat appliedRotation{1, 0, 0, 0};
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
   void Advance(float dt);
   void AdvanceSynced(int layer, float dt);
   void ComputeWeights();
-  void Accumulate(const ClipState& state);
+  void Accumulate(ClipState& state);
   void ApplyChannels();
   SceneObject* Target(Channel& channel);
   bool IsSynced(int layer) const;
@@ -140,6 +146,7 @@ class ClipPlayer : public Component {
   };
   std::vector<SyncedLayer> synced_;
   std::vector<std::string> warned_;  // missing clip names already reported
+  ClipState* lastFound_ = nullptr;   // game code asks for the same clip by name every frame
 };
 
 }  // namespace ff

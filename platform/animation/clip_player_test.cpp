@@ -269,6 +269,81 @@ TEST_F(ClipPlayerTest, AnimatorParametersPickTheClip) {
   EXPECT_TRUE(Log::Book().Contains("Animator on 'Zombie': parameter 'Nope' does not exist"));
 }
 
+// Hand x of the clip below: keys at 0, 0.3, 0.6 and 1.2 s.
+float ZigZagX(float t) {
+  if (t <= 0.3f) return 10 * t;
+  if (t <= 0.6f) return 3 - 20 * (t - 0.3f);
+  return -3 + 5 * (t - 0.6f);
+}
+
+TEST_F(ClipPlayerTest, ClipSentBackInTimeSamplesTheEarlierKeys) {
+  auto c = std::make_shared<Clip>("walk", 1.2f, WrapMode::Loop);
+  c->AddPosition("Arm/Hand", {{0, Vec3{0}}, {0.3f, Vec3{3, 0, 0}}, {0.6f, Vec3{-3, 0, 0}}, {1.2f, Vec3{0}}});
+  c->AddEulerRotation("Arm", {{0, {0, 0, 0}}, {0.6f, {0, 90, 0}}, {1.2f, {0, 0, 0}}});
+  ClipState& walk = player->AddClip(c);
+  const Transform& arm = *hand->GetTransform().Parent();
+  struct Jump {
+    const char* how;
+    void (*send)(ClipPlayer&, ClipState&);
+    float time;  // clip time after one more frame
+  };
+  const Jump jumps[] = {
+      {"Rewind(name)", [](ClipPlayer& p, ClipState&) { p.Rewind("walk"); }, 1.0f / 60},
+      {"Rewind()", [](ClipPlayer& p, ClipState&) { p.Rewind(); }, 1.0f / 60},
+      {"SetTime", [](ClipPlayer&, ClipState& s) { s.SetTime(0.15f); }, 0.15f + 1.0f / 60},
+      {"SetNormalizedTime", [](ClipPlayer&, ClipState& s) { s.SetNormalizedTime(0.4f); }, 0.48f + 1.0f / 60},
+  };
+  for (const Jump& jump : jumps) {
+    SCOPED_TRACE(jump.how);
+    player->Stop();
+    player->Play("walk");
+    engine.Frames(60, kDt);  // 1.0 s: between the last two keys
+    ASSERT_NEAR(HandX(), ZigZagX(1.0f), 1e-3);
+    jump.send(*player, walk);
+    engine.Frames(1, kDt);
+    EXPECT_NEAR(walk.Time(), jump.time, 1e-4);
+    EXPECT_NEAR(HandX(), ZigZagX(jump.time), 1e-3);
+    EXPECT_NEAR(math::Angle(arm.LocalRotation(), math::kIdentity), 150 * jump.time, 1e-2);
+    engine.Frames(6, kDt);  // and on from there
+    EXPECT_NEAR(HandX(), ZigZagX(jump.time + 0.1f), 1e-3);
+  }
+}
+
+TEST_F(ClipPlayerTest, AnUnchangedPoseLeavesTheTransformVersionAlone) {
+  // Falls over in half a second and holds the last frame for good.
+  auto fall = std::make_shared<Clip>("fall", 0.5f, WrapMode::ClampForever);
+  fall->AddEulerRotation("Arm", {{0, {0, 0, 0}}, {0.5f, {-88, 0, 0}}});
+  fall->AddPosition("Arm/Hand", {{0, Vec3{0}}, {0.5f, Vec3{0, 0.2f, -0.5f}}});
+  fall->AddScale("Arm/Hand", {{0, Vec3{1}}, {0.5f, Vec3{2}}});
+  player->AddClip(fall);
+  player->Play("fall");
+  Transform& arm = *hand->GetTransform().Parent();
+  uint64_t armVersion = arm.Version(), handVersion = hand->GetTransform().Version();
+  engine.Frames(10, kDt);  // moving: every frame writes
+  EXPECT_GT(arm.Version(), armVersion);
+  EXPECT_GT(hand->GetTransform().Version(), handVersion);
+
+  engine.Frames(30, kDt);  // past the end: the pose stands still
+  const Quat held = arm.LocalRotation();
+  armVersion = arm.Version();
+  handVersion = hand->GetTransform().Version();
+  engine.Frames(20, kDt);
+  EXPECT_TRUE(player->IsPlaying("fall"));
+  EXPECT_EQ(arm.Version(), armVersion);
+  EXPECT_EQ(hand->GetTransform().Version(), handVersion);
+  EXPECT_NEAR(math::Angle(held, math::kIdentity), 88.0f, 1e-2);
+
+  // Something else turns and moves the bones: the clip puts them back.
+  arm.SetLocalRotation(math::kIdentity);
+  hand->GetTransform().SetLocalPosition(Vec3{5});
+  hand->GetTransform().SetLocalScale(Vec3{1});
+  engine.Frames(1, kDt);
+  EXPECT_EQ(arm.LocalRotation(), held);
+  EXPECT_NEAR(HandX(), 0.0f, 1e-6);
+  EXPECT_NEAR(hand->GetTransform().LocalPosition().z, -0.5f, 1e-6);
+  EXPECT_NEAR(hand->GetTransform().LocalScale().x, 2.0f, 1e-6);
+}
+
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   Clip clip("turn");
   clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});

@@ -1,0 +1,98 @@
+#include "platform/animation/clip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace ff {
+namespace {
+
+// The plain sampling rule: search for the keys, then glm's slerp (or a lerp).
+Vec4 Reference(const Track& track, float time) {
+  if (time <= track.times.front()) return track.values.front();
+  if (time >= track.times.back()) return track.values.back();
+  const size_t hi = static_cast<size_t>(std::upper_bound(track.times.begin(), track.times.end(), time) - track.times.begin());
+  const size_t lo = hi - 1;
+  const float span = track.times[hi] - track.times[lo];
+  const float t = span > 0 ? (time - track.times[lo]) / span : 1.0f;
+  const Vec4& a = track.values[lo];
+  const Vec4& b = track.values[hi];
+  if (track.kind != TrackKind::Rotation) return a + (b - a) * t;
+  const Quat q = glm::slerp(Quat(a.w, a.x, a.y, a.z), Quat(b.w, b.x, b.y, b.z), t);
+  return Vec4{q.x, q.y, q.z, q.w};
+}
+
+bool SameBits(const Vec4& a, const Vec4& b) { return std::memcmp(&a, &b, sizeof(Vec4)) == 0; }
+
+struct TrackCase {
+  const char* name;
+  Clip clip;
+};
+
+std::vector<TrackCase> Cases() {
+  std::vector<TrackCase> cases;
+  cases.push_back({"walk-like swing", Clip("a")});
+  cases.back().clip.AddEulerRotation("Leg", {{0, {-22, 0, 0}}, {0.3f, {30, 5, 0}}, {0.6f, {22, 0, -4}}, {1.2f, {-22, 0, 0}}});
+  cases.push_back({"far side of the sphere", Clip("b")});
+  cases.back().clip.AddRotation("Arm", {{0, Quat(1, 0, 0, 0)}, {1, Quat(-0.2f, 0.9f, 0.1f, 0)}, {2, Quat(0.1f, -0.8f, 0.3f, 0.2f)}});
+  cases.push_back({"keys too close for the spherical formula", Clip("c")});
+  cases.back().clip.AddEulerRotation("Head", {{0, {10, 0, 0}}, {0.5f, {10.0001f, 0, 0}}, {1, {40, 0, 0}}});
+  cases.push_back({"two keys at one time", Clip("d")});
+  cases.back().clip.AddEulerRotation("Hips", {{0, {0, 0, 0}}, {0.5f, {-80, 0, 0}}, {0.5f, {-20, 0, 0}}, {1, {0, 10, 0}}});
+  cases.push_back({"position", Clip("e")});
+  cases.back().clip.AddPosition("Hand", {{0, Vec3{0}}, {0.25f, Vec3{1, 2, 3}}, {0.5f, Vec3{1, 2, 3}}, {1, Vec3{-4, 0, 1}}});
+  return cases;
+}
+
+// Times as a player asks for them: frame steps, the end and back to the start, jumps both ways.
+std::vector<float> SampleTimes() {
+  std::vector<float> times;
+  for (int i = 0; i <= 150; ++i) times.push_back(static_cast<float>(i) / 60.0f);
+  for (float t : {0.0f, 0.5f, 0.49f, 2.5f, -1.0f, 0.9f, 0.1f, 0.5f, 0.5f, 1.9f, 0.25f})
+    times.push_back(t);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> any(-0.2f, 2.2f);
+  for (int i = 0; i < 300; ++i) times.push_back(any(random));
+  return times;
+}
+
+TEST(TrackSampleTest, RememberedKeysAndPreparedArcsGiveTheSameBitsAsASearchAndSlerp) {
+  for (const TrackCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const Track& track = c.clip.Tracks()[0];
+    if (track.kind == TrackKind::Rotation) {
+      EXPECT_EQ(track.arcs.size() + 1, track.values.size());
+    }
+    Track unprepared = track;
+    unprepared.arcs.clear();
+    size_t cursor = 0, unpreparedCursor = 0;
+    for (float time : SampleTimes()) {
+      SCOPED_TRACE(time);
+      const Vec4 expected = Reference(track, time);
+      EXPECT_TRUE(SameBits(track.Sample(time, cursor), expected));
+      EXPECT_TRUE(SameBits(track.Sample(time), expected));
+      EXPECT_TRUE(SameBits(unprepared.Sample(time, unpreparedCursor), expected));
+    }
+  }
+}
+
+TEST(TrackSampleTest, AStaleCursorStillFindsTheRightKeys) {
+  Clip clip("swing");
+  clip.AddPosition("", {{0, Vec3{0}}, {1, Vec3{10, 0, 0}}, {2, Vec3{0}}, {3, Vec3{30, 0, 0}}});
+  const Track& track = clip.Tracks()[0];
+  for (size_t stale : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{99}}) {
+    SCOPED_TRACE(stale);
+    size_t cursor = stale;
+    EXPECT_FLOAT_EQ(track.Sample(0.5f, cursor).x, 5.0f);
+    cursor = stale;
+    EXPECT_FLOAT_EQ(track.Sample(2.5f, cursor).x, 15.0f);
+    EXPECT_EQ(cursor, 3u);
+    cursor = stale;
+    EXPECT_FLOAT_EQ(track.Sample(1.5f, cursor).x, 5.0f);
+  }
+}
+
+}  // namespace
+}  // namespace ff
