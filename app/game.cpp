@@ -69,9 +69,10 @@ int RunGame(const Options& options) {
     return 2;
   }
   SetStartScene(start);
-  // The main menu prepares a new player (guest name, the free gun) on its first start. Until the
-  // menu scene exists a run starts straight in the play scene, so the program takes that step.
-  if (!Scenes::Exists("MenuScene") && !options.benchZombies) player_state::RunFirstStartSteps();
+  // The main menu prepares a new player (guest name, the free gun) on its first start. The menu is
+  // not built yet and a run starts straight in the play scene, so the program takes that step;
+  // it moves to the menu's first start with the menu.
+  if (!options.benchZombies) player_state::RunFirstStartSteps();
   Scenes::Load(Scenes::Exists("SplashScene") ? "SplashScene" : start);
 
   if (options.benchZombies) {

@@ -87,3 +87,26 @@ TEST(GameScene, ZombiesWalkTowardsThePersonsAndTheControllerShowsItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameScene, LeavingForTheMenuOffersTheWayBackIntoAGame) {
+  std::vector<Json> a = Drive({{{"cmd", "seconds"}, {"t", 1}},
+                               {{"cmd", "key"}, {"key", "escape"}},
+                               {{"cmd", "frames"}, {"n", 3}},
+                               {{"cmd", "click"}, {"name", "Home"}},
+                               {{"cmd", "frames"}, {"n", 2}},
+                               {{"cmd", "scene"}},
+                               {{"cmd", "click"}, {"name", "PlayButtonEvent"}},
+                               {{"cmd", "frames"}, {"n", 2}},
+                               {{"cmd", "scene"}},
+                               {{"cmd", "clock"}}},
+                              "leave");
+  ASSERT_EQ(a.size(), 10u);
+  for (const Json& answer : a) EXPECT_TRUE(answer["ok"]) << answer;
+  EXPECT_EQ(a[5]["scene"], "MenuScene");
+  EXPECT_EQ(a[8]["scene"], "GameScene");
+  EXPECT_EQ(a[9]["scale"], 1.0);  // Home set the time scale back to 1
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "scenes/game_scene.h"
+#include "scenes/placeholder_scenes.h"
 #include "scenes/splash_scene.h"
 #include "scenes/render_test_scene.h"
 #include "scenes/test_scene.h"
@@ -16,6 +17,9 @@ void RegisterAllScenes() {
   Scenes::Register("SplashScene", BuildSplashScene);
   Scenes::Register("RenderTestScene", BuildRenderTestScene);
   Scenes::Register("GameScene", BuildGameScene);
+  // Not built yet: they say so and lead back into a game.
+  Scenes::Register("MenuScene", BuildMenuPlaceholderScene);
+  Scenes::Register("ResultScene", BuildResultPlaceholderScene);
 }
 
 // The play scene until the login scene exists.
