@@ -88,14 +88,12 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
-  lastFound_ = nullptr;
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {
-  if (lastFound_ && lastFound_->name_ == name) return lastFound_;
   for (auto& s : states_)
-    if (s->name_ == name) return lastFound_ = s.get();
+    if (s->name_ == name) return s.get();
   return nullptr;
 }
 
@@ -280,7 +278,7 @@ void ClipPlayer::AdvanceSynced(int layer, float dt) {
 // ---------------------------------------------------------------- ClipPlayer: pose
 
 void ClipPlayer::Sample() {
-  ComputeWeights();
+  if (!ComputeWeights()) return;  // no weighted clip: the pose is left as it is
   for (Channel& c : channels_) {
     c.sum = Vec4{0};
     c.weight = 0;
@@ -290,8 +288,26 @@ void ClipPlayer::Sample() {
   ApplyChannels();
 }
 
-void ClipPlayer::ComputeWeights() {
-  for (auto& s : states_) s->effectiveWeight_ = 0;
+bool ClipPlayer::ComputeWeights() {
+  // Usually every weighted clip sits on one layer: the first pass of the loop below is all.
+  bool oneLayer = true;
+  int firstLayer = 0;
+  float oneLayerSum = 0;
+  size_t weighted = 0;
+  for (auto& s : states_) {
+    s->effectiveWeight_ = 0;
+    if (!s->enabled_ || s->weight_ <= 0) continue;
+    if (weighted++ == 0) firstLayer = s->layer_;
+    else if (s->layer_ != firstLayer) oneLayer = false;
+    oneLayerSum += s->weight_;
+  }
+  if (weighted == 0) return false;
+  if (oneLayer) {
+    const float scale = oneLayerSum > 1 ? 1 / oneLayerSum : 1;
+    for (auto& s : states_)
+      if (s->enabled_ && s->weight_ > 0) s->effectiveWeight_ = s->weight_ * scale;
+    return true;
+  }
   float remaining = 1;
   bool haveLayer = false;
   int layer = 0;
@@ -317,6 +333,7 @@ void ClipPlayer::ComputeWeights() {
       if (s->enabled_ && s->weight_ > 0 && s->layer_ == layer) s->effectiveWeight_ = s->weight_ * scale * remaining;
     remaining *= 1 - std::min(sum, 1.0f);
   }
+  return true;
 }
 
 void ClipPlayer::Accumulate(ClipState& state) {

@@ -132,7 +132,7 @@ class ClipPlayer : public Component {
   int ChannelFor(const Track& track);
   void Advance(float dt);
   void AdvanceSynced(int layer, float dt);
-  void ComputeWeights();
+  bool ComputeWeights();  // false: no clip has weight
   void Accumulate(ClipState& state);
   void ApplyChannels();
   SceneObject* Target(Channel& channel);
@@ -146,7 +146,6 @@ class ClipPlayer : public Component {
   };
   std::vector<SyncedLayer> synced_;
   std::vector<std::string> warned_;  // missing clip names already reported
-  ClipState* lastFound_ = nullptr;   // game code asks for the same clip by name every frame
 };
 
 }  // namespace ff

@@ -170,6 +170,38 @@ TEST_F(ClipPlayerTest, BlendMovesWeightOverTimeOrAtOnceAndHigherLayersTakeWeight
   EXPECT_NEAR(HandX(), 0.0f, 1e-3);
 }
 
+TEST_F(ClipPlayerTest, WeightsAreSharedWithinALayerAndHigherLayersTakeTheirPartFirst) {
+  struct Weighted {
+    float x, weight;
+    int layer;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Weighted> clips;
+    float handX;
+  };
+  const Case cases[] = {
+      {"one layer at half weights: the mean", {{2, 0.5f, 0}, {6, 0.5f, 0}}, 4},
+      {"one layer above 1 in sum: shared out", {{2, 2, 0}, {6, 6, 0}}, 5},
+      {"one clip at a low weight: still its whole pose", {{2, 0.3f, 0}}, 2},
+      {"zero weight takes no part", {{2, 1, 0}, {6, 0, 0}}, 2},
+      {"upper layer at half weight", {{2, 1, 0}, {6, 0.5f, 1}}, 4},
+      {"three layers", {{2, 1, 0}, {6, 0.25f, 2}, {10, 0.5f, 1}}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.clips.size(); ++i) {
+      const Weighted& w = c.clips[i];
+      const std::string name = std::string(c.name) + std::to_string(i);
+      player->AddClip(Move(name, 1, w.x, w.x, WrapMode::Loop)).SetLayer(w.layer);
+      player->Blend(name, w.weight, 0);
+    }
+    engine.Frames(1, kDt);
+    EXPECT_NEAR(HandX(), c.handX, 1e-4);
+    player->Stop();
+  }
+}
+
 TEST_F(ClipPlayerTest, SyncedLayerRunsItsClipsAtOneNormalizedTime) {
   ClipState& slow = player->AddClip(Move("runforward", 2.0f, 0, 0, WrapMode::Loop));
   ClipState& fast = player->AddClip(Move("strafeleft", 1.0f, 0, 0, WrapMode::Loop));
