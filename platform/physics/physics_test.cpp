@@ -302,6 +302,42 @@ TEST_F(TriggerTest, TriggersMeetTriggersAndIgnoreTheirOwnObject) {
   EXPECT_EQ(zoneLog->others, (std::vector<std::string>{"+Sensor", "+Sensor"}));
 }
 
+// Small moves (an animated bone, a walk) as well as large ones: the pair is judged where both
+// sides are now, whichever side moves, and enters and exits once.
+TEST_F(TriggerTest, SmallAndLargeMovesOfEitherSideEnterAndExitWhereTheShapesMeet) {
+  struct Case {
+    bool moveZone;
+    float step;
+  };
+  for (Case c : {Case{false, 0.01f}, Case{false, 0.07f}, Case{false, 1.0f}, Case{true, 0.01f}, Case{true, 0.3f}}) {
+    SCOPED_TRACE(testing::Message() << "moveZone=" << c.moveZone << " step=" << c.step);
+    SceneObject& mover = c.moveZone ? *zone : *walker;
+    zone->GetTransform().SetPosition({0, 0, 0});
+    walker->GetTransform().SetPosition({0, 0, 0});
+    mover.GetTransform().SetPosition({-4, 0, 0});
+    engine.Frame(kStep);
+    const int enters = zoneLog->enters, exits = zoneLog->exits;
+    ASSERT_EQ(enters, exits);
+    float enteredAt = 99, exitedAt = 99;
+    for (int i = 1; i * c.step <= 8.0f; ++i) {
+      const float x = -4 + static_cast<float>(i) * c.step;
+      mover.GetTransform().SetPosition({x, 0, 0});
+      engine.Frame(kStep);
+      engine.Frame(kStep);  // unmoved: nothing new
+      if (zoneLog->enters > enters && enteredAt == 99) enteredAt = x;
+      if (zoneLog->exits > exits && exitedAt == 99) exitedAt = x;
+    }
+    // Centres 1.5 apart (half the box plus the radius) is where they meet.
+    EXPECT_EQ(zoneLog->enters - enters, 1);
+    EXPECT_EQ(zoneLog->exits - exits, 1);
+    EXPECT_EQ(walkerLog->enters, zoneLog->enters);
+    EXPECT_GE(enteredAt, -1.5f - 2e-3f);
+    EXPECT_LT(enteredAt, -1.5f + c.step + 2e-3f);
+    EXPECT_GT(exitedAt, 1.5f - 2e-3f);
+    EXPECT_LE(exitedAt, 1.5f + c.step + 2e-3f);
+  }
+}
+
 // ------------------------------------------------------------------ rigid bodies
 
 TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {
@@ -404,6 +440,36 @@ TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
   ASSERT_TRUE(hit);
   EXPECT_FALSE(hit->rigidbody);
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+}
+
+// A collider without a body, moved by its transform in steps small and large: the next ray cast
+// finds it where it is now (at its leading edge, not where it was), and a body falling on it
+// afterwards lands on it and reports the contact.
+TEST(RigidbodyTest, ColliderMovedByItsTransformIsSeenByRaysAndBodies) {
+  for (float step : {0.01f, 0.06f, 0.5f}) {
+    SCOPED_TRACE(testing::Message() << "step=" << step);
+    Engine engine;
+    SceneObject& plate = Box("Plate", {-3, 0, 0}, {2, 1, 2});
+    auto& plateLog = plate.Add<ContactLog>();
+    engine.Frame(kStep);
+    for (int i = 1; i * step <= 3.0f + 1e-4f; ++i) {
+      const float x = -3 + static_cast<float>(i) * step;
+      plate.GetTransform().SetPosition({x, 0.001f * static_cast<float>(i % 7), 0});
+      engine.Frame(kStep);
+      auto lead = Physics::RayCast({x + 0.99f, 5, 0}, {0, -1, 0}, 10, Layers::kAll);
+      ASSERT_TRUE(lead) << "x=" << x;
+      EXPECT_NEAR(lead->point.y, 0.5f + 0.001f * static_cast<float>(i % 7), 1e-4f);
+      EXPECT_FALSE(Physics::RayCast({x - 1.01f, 5, 0}, {0, -1, 0}, 10, Layers::kAll)) << "x=" << x;
+    }
+    const Vec3 at = plate.GetTransform().Position();
+    SceneObject& crate = Box("Crate", at + Vec3(0, 2, 0), {0.5f, 0.5f, 0.5f});
+    crate.Add<Rigidbody>();
+    auto& crateLog = crate.Add<ContactLog>();
+    for (int i = 0; i < 100; ++i) engine.Frame(kStep);
+    EXPECT_NEAR(crate.GetTransform().Position().y, at.y + 0.75f, 0.05f);
+    EXPECT_EQ(crateLog.with, (std::vector<std::string>{"Plate"}));
+    EXPECT_EQ(plateLog.with, (std::vector<std::string>{"Crate"}));
+  }
 }
 
 // ------------------------------------------------------------------ character controller

@@ -25,6 +25,9 @@ constexpr float kMaxRayLength = 1e6f;
 constexpr float kTouchDistance = 1e-3f;  // contact points closer than this count as touching
 constexpr int kColliderTag = 1;          // btCollisionObject user index 2: what user index 1 names
 constexpr int kBodyTag = 2;
+// A standalone collider's broadphase box is this much larger than its shape, so small moves (a
+// walk, an animated bone) leave the broadphase as it is; exact tests use the shape's real pose.
+constexpr float kBoundsSlack = 0.15f;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -78,6 +81,9 @@ struct PhysicsWorld::Impl {
     int body = -1;   // the dynamic body whose compound holds it, or -1: standalone
     int child = -1;  // its index in that compound
     bool inWorld = false;
+    bool boundsSet = false;         // fatMin/fatMax hold the broadphase box given last
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
+    uint64_t poseStamp = 0;         // new whenever the pose or shape of object changes
     std::unique_ptr<btCollisionShape> btShape;
     btCollisionObject object;  // standalone: in the world; member: a probe for exact tests
   };
@@ -99,6 +105,11 @@ struct PhysicsWorld::Impl {
     bool entered = false;
   };
   using PairKey = std::pair<uint64_t, uint64_t>;
+  // The exact test of a trigger pair, valid while both sides keep the poses it saw.
+  struct PairTest {
+    uint64_t stampA = 0, stampB = 0;  // in key order
+    bool touching = false;
+  };
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -114,6 +125,8 @@ struct PhysicsWorld::Impl {
   uint64_t versionSeen = 0;
   std::map<PairKey, TriggerPair> triggerPairs;
   std::set<PairKey> contactPairs;
+  std::map<PairKey, PairTest> pairTests;  // the exact tests of the last step
+  uint64_t stampCounter = 0;
 
   Impl() { world.setForceUpdateAllAabbs(false); }
   ~Impl() {
@@ -160,9 +173,33 @@ struct PhysicsWorld::Impl {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     r.object.setCollisionFlags(flags);
+    // Bullet would otherwise redo the broadphase box of every collider each step; the boxes of
+    // standalone colliders are kept by UpdateBounds. Contacts with bodies are unaffected: a
+    // pair is tested while either side is active, and bodies always are.
+    r.object.forceActivationState(DISABLE_SIMULATION);
     world.addCollisionObject(&r.object, r.trigger ? kGroupTrigger : kGroupSolid,
                              r.trigger ? 0 : kGroupBody);
     r.inWorld = true;
+    r.boundsSet = false;
+    r.poseStamp = ++stampCounter;
+  }
+
+  // Keeps the broadphase box of a standalone collider around its shape, moving it only when the
+  // shape leaves it (the box Bullet itself would set, plus slack).
+  void UpdateBounds(ColliderRec& r) {
+    btVector3 lo, hi;
+    r.btShape->getAabb(r.object.getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= pad;
+    hi += pad;
+    if (r.boundsSet && r.fatMin.x() <= lo.x() && r.fatMin.y() <= lo.y() && r.fatMin.z() <= lo.z() &&
+        hi.x() <= r.fatMax.x() && hi.y() <= r.fatMax.y() && hi.z() <= r.fatMax.z())
+      return;
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    r.fatMin = lo - slack;
+    r.fatMax = hi + slack;
+    r.boundsSet = true;
+    broadphase.setAabb(r.object.getBroadphaseHandle(), r.fatMin, r.fatMax, &dispatcher);
   }
 
   void DetachBody(BodyRec& b) {
@@ -238,6 +275,7 @@ struct PhysicsWorld::Impl {
           bodies[static_cast<size_t>(want)]->dirty = true;
           r->object.setCollisionShape(r->btShape.get());
           r->object.setWorldTransform(Pose(r->shape.position, r->shape.rotation));
+          r->poseStamp = ++stampCounter;
         } else {
           AttachStandalone(*r, static_cast<int>(i));
         }
@@ -289,7 +327,8 @@ struct PhysicsWorld::Impl {
       r->shape = s;
       if (moved || !r->inWorld) {
         r->object.setWorldTransform(Pose(s.position, s.rotation));
-        if (r->inWorld) world.updateSingleAabb(&r->object);
+        r->poseStamp = ++stampCounter;
+        if (r->inWorld) UpdateBounds(*r);
       }
     }
     if (structureDirty) RebuildStructure();
@@ -378,6 +417,32 @@ struct PhysicsWorld::Impl {
     return ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
   }
 
+  // The exact test, repeated only when either side moved or changed since it was last made.
+  bool Touching(ColliderRec& a, ColliderRec& b, const PairKey& key, std::map<PairKey, PairTest>& tests) {
+    const bool aFirst = ff::KeyOf(a.c->GetHandle()) == key.first;
+    const uint64_t stampA = aFirst ? a.poseStamp : b.poseStamp, stampB = aFirst ? b.poseStamp : a.poseStamp;
+    const PairTest* seen = nullptr;  // this step's (triggers meeting triggers come twice), or the last
+    if (auto it = tests.find(key); it != tests.end()) {
+      seen = &it->second;
+    } else if (auto last = pairTests.find(key); last != pairTests.end()) {
+      seen = &last->second;
+    }
+    const bool touching = seen && seen->stampA == stampA && seen->stampB == stampB ? seen->touching : Touching(a, b);
+    tests[key] = PairTest{stampA, stampB, touching};
+    return touching;
+  }
+
+  // Shapes whose boxes (padded like Bullet's own) are apart cannot touch.
+  static bool BoundsMeet(ColliderRec& a, ColliderRec& b) {
+    btVector3 aLo, aHi, bLo, bHi;
+    a.btShape->getAabb(a.object.getWorldTransform(), aLo, aHi);
+    b.btShape->getAabb(b.object.getWorldTransform(), bLo, bHi);
+    const btScalar pad = 2 * gContactBreakingThreshold;
+    for (int i = 0; i < 3; ++i)
+      if (aLo[i] > bHi[i] + pad || bLo[i] > aHi[i] + pad) return false;
+    return true;
+  }
+
   bool Touching(ColliderRec& a, ColliderRec& b) {
     struct Cb : btCollisionWorld::ContactResultCallback {
       bool touching = false;
@@ -399,6 +464,7 @@ struct PhysicsWorld::Impl {
 
   std::map<PairKey, TriggerPair> FindTriggerOverlaps() {
     std::map<PairKey, TriggerPair> found;
+    std::map<PairKey, PairTest> tests;
     for (auto& tp : colliders) {
       if (!tp || !tp->trigger || !tp->inWorld) continue;
       ColliderRec& t = *tp;
@@ -416,11 +482,12 @@ struct PhysicsWorld::Impl {
         ForProxy(o, [&](ColliderRec& other) {
           if (&other == &t || SameBody(*t.c, *other.c)) return;
           PairKey key = KeyOf(*t.c, *other.c);
-          if (found.count(key) || !Touching(t, other)) return;
+          if (found.count(key) || !BoundsMeet(t, other) || !Touching(t, other, key, tests)) return;
           found.emplace(key, TriggerPair{t.c, other.c});
         });
       }
     }
+    pairTests = std::move(tests);
     return found;
   }
 
