@@ -27,7 +27,7 @@ constexpr int kColliderTag = 1;          // btCollisionObject user index 2: what
 constexpr int kBodyTag = 2;
 // A standalone collider's broadphase box is this much larger than its shape, so small moves (a
 // walk, an animated bone) leave the broadphase as it is; exact tests use the shape's real pose.
-constexpr float kBoundsSlack = 0.15f;
+constexpr float kBoundsSlack = 0.3f;
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -66,6 +66,24 @@ float DampingOf(float drag, float dt) {
 }
 
 uint64_t KeyOf(Handle h) { return (uint64_t(h.generation) << 32) | h.index; }
+
+// The collider's centre, rotation and scale in the world in one walk up its ancestors: the centre
+// goes through each local scale, rotation and position in turn (what the world matrix does, without
+// building one per ancestor); rotation and scale compose as Transform::Rotation and LossyScale do.
+void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale) {
+  Vec3 p = centre;
+  Quat r{1, 0, 0, 0};
+  scale = Vec3(1);
+  for (const Transform* t = &leaf; t; t = t->Parent()) {
+    const Quat lr = t->LocalRotation();
+    const Vec3 ls = t->LocalScale();
+    p = t->LocalPosition() + lr * (ls * p);
+    r = lr * r;
+    scale *= ls;
+  }
+  s.position = p;
+  s.rotation = glm::normalize(r);
+}
 
 }  // namespace
 
@@ -307,8 +325,9 @@ struct PhysicsWorld::Impl {
       const uint64_t version = t.Version();
       WorldShape s = r->shape;
       if (version != r->version || r->c->center != r->centerSeen || !r->btShape) {
-        s = r->c->ComputeWorldShape();
-        r->scale = t.LossyScale();
+        s.kind = r->c->Kind();
+        PlaceCentre(t, r->c->center, s, r->scale);
+        r->c->FillShape(s, r->scale);
         r->version = version;
       } else {
         r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
@@ -343,6 +362,10 @@ struct PhysicsWorld::Impl {
       b->version = t.Version();
     }
     versionSeen = Transform::LatestVersion();
+  }
+
+  bool AnyBodyInWorld() const {
+    return std::any_of(bodies.begin(), bodies.end(), [](auto& b) { return b && b->body && b->inWorld; });
   }
 
   void SyncForQuery() {
@@ -480,9 +503,9 @@ struct PhysicsWorld::Impl {
       broadphase.aabbTest(lo, hi, cb);
       for (const btCollisionObject* o : cb.hits) {
         ForProxy(o, [&](ColliderRec& other) {
-          if (&other == &t || SameBody(*t.c, *other.c)) return;
+          if (&other == &t || &t.c->Object() == &other.c->Object() || !BoundsMeet(t, other)) return;
           PairKey key = KeyOf(*t.c, *other.c);
-          if (found.count(key) || !BoundsMeet(t, other) || !Touching(t, other, key, tests)) return;
+          if (found.count(key) || SameBody(*t.c, *other.c) || !Touching(t, other, key, tests)) return;
           found.emplace(key, TriggerPair{t.c, other.c});
         });
       }
@@ -704,9 +727,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
   Impl& m = *impl_;
   m.Sync();
   m.PushBodies(dt, gravity_);
-  m.world.stepSimulation(dt, 0);
+  // Without a body Bullet has nothing to move and no contact to find: colliders without bodies
+  // make no pairs among themselves.
+  if (m.AnyBodyInWorld()) m.world.stepSimulation(dt, 0);
   m.PullBodies();
-  m.Sync();  // colliders follow the bodies that moved
+  m.SyncForQuery();  // colliders follow the bodies that moved (nothing else ran since the sync)
   m.DispatchTriggers();
   m.DispatchContacts();
 }
