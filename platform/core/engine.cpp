@@ -267,8 +267,9 @@ void Engine::DestroyTree(SceneObject& o) {
   if (SceneObject* parent = o.transform_.parent_) {
     std::erase(parent->transform_.children_, &o);
   } else {
-    std::erase(roots_, &o);
+    rootsDirty_ = true;  // leaves the roots in one pass at the end of the flush
   }
+  o.destroyed_ = true;
   o.transform_.parent_ = nullptr;
   for (auto& c : o.components_) Unregister(*c);
   Unregister(o);
@@ -288,6 +289,10 @@ void Engine::FlushRemovals() {
       if (o->Parent() && o->Parent()->removed_) continue;
       DestroyTree(*o);
     }
+  }
+  if (rootsDirty_) {
+    std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
+    rootsDirty_ = false;
   }
   // Components found without a hook, or removed, leave the hook lists.
   if (hooksDirty_ || componentsDirty_) {

@@ -172,6 +172,7 @@ class Engine {
   std::vector<Component*> frameList_, stepList_, guiList_;
   bool componentsDirty_ = false;
   bool hooksDirty_ = false;  // some component was found without a hook
+  bool rootsDirty_ = false;  // destroyed roots still listed
   std::vector<Handle> pendingCreate_;
   std::vector<Handle> pendingStart_;
   std::vector<SceneObject*> removals_;
@@ -208,7 +209,7 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) const {
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    if (!includeInactive && !o->ActiveInHierarchy()) continue;
+    if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
     if (!fn(*o)) return;
     const auto& children = o->GetTransform().Children();
     stack.insert(stack.end(), children.rbegin(), children.rend());

@@ -175,6 +175,7 @@ class SceneObject : public Entity {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool removed_ = false;
+  bool destroyed_ = false;  // ended; its memory goes at the end of the removal flush
   bool kept_ = false;
   uint64_t serial_ = 0;  // creation order, for scene order of roots
   Transform transform_{*this};

@@ -146,7 +146,13 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, PairTest> pairTests;  // the exact tests of the last step
   uint64_t stampCounter = 0;
 
-  Impl() { world.setForceUpdateAllAabbs(false); }
+  Impl() {
+    world.setForceUpdateAllAabbs(false);
+    // Moved boxes look for new pairs when the world steps, not at every move: moving colliders
+    // without bodies (a crowd of zombies) would otherwise search the tree on each box update,
+    // though those pairs matter only to a step, which doesn't run while there are no bodies.
+    broadphase.m_deferedcollide = true;
+  }
   ~Impl() {
     for (auto& r : colliders)
       if (r && r->inWorld) world.removeCollisionObject(&r->object);

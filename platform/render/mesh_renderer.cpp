@@ -23,6 +23,9 @@ const char* TextureKindName(TextureKind kind) {
   return "none";
 }
 
+void RenderWorld::Enlist(MeshRenderer& r) { EnlistSlotted(renderers_, r); }
+void RenderWorld::Leave(MeshRenderer& r) { LeaveSlotted(renderers_, r); }
+
 void MeshRenderer::OnEnable() { Engine::Current().Service<RenderWorld>().Enlist(*this); }
 void MeshRenderer::OnDisable() { Engine::Current().Service<RenderWorld>().Leave(*this); }
 

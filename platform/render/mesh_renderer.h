@@ -28,6 +28,10 @@ class MeshRenderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Describe(Inspector& out) const override;
+
+ private:
+  friend class RenderWorld;
+  size_t renderSlot_ = static_cast<size_t>(-1);  // its place in the render world's list
 };
 
 }  // namespace ff

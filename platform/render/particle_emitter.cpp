@@ -99,6 +99,9 @@ void ParticleEmitter::Simulate(float dt) {
   Burst(n);
 }
 
+void RenderWorld::Enlist(ParticleEmitter& e) { EnlistSlotted(emitters_, e); }
+void RenderWorld::Leave(ParticleEmitter& e) { LeaveSlotted(emitters_, e); }
+
 void ParticleEmitter::OnEnable() { Engine::Current().Service<RenderWorld>().Enlist(*this); }
 void ParticleEmitter::OnDisable() { Engine::Current().Service<RenderWorld>().Leave(*this); }
 

@@ -65,6 +65,8 @@ class ParticleEmitter : public Component {
   void Describe(Inspector& out) const override;
 
  private:
+  friend class RenderWorld;
+  size_t renderSlot_ = static_cast<size_t>(-1);  // its place in the render world's list
   void Emit();
   float Unit();  // 0..1
   std::vector<Particle> particles_;

@@ -23,18 +23,35 @@ class RenderWorld : public EngineService {
   const std::vector<ParticleEmitter*>& Emitters() const { return emitters_; }
   const std::vector<LineTrace*>& Traces() const { return traces_; }
 
-  void Enlist(MeshRenderer& r) { renderers_.push_back(&r); }
+  void Enlist(MeshRenderer& r);
   void Enlist(Camera& c) { cameras_.push_back(&c); }
   void Enlist(Light& l) { lights_.push_back(&l); }
-  void Enlist(ParticleEmitter& e) { emitters_.push_back(&e); }
+  void Enlist(ParticleEmitter& e);
   void Enlist(LineTrace& t) { traces_.push_back(&t); }
-  void Leave(MeshRenderer& r) { Erase(renderers_, &r); }
+  void Leave(MeshRenderer& r);
   void Leave(Camera& c) { Erase(cameras_, &c); }
   void Leave(Light& l) { Erase(lights_, &l); }
-  void Leave(ParticleEmitter& e) { Erase(emitters_, &e); }
+  void Leave(ParticleEmitter& e);
   void Leave(LineTrace& t) { Erase(traces_, &t); }
 
  private:
+  // Renderers and emitters come and go in numbers (every zombie has dozens): each keeps its slot
+  // and leaves by swapping with the last, so removing one costs the same in any scene. Their
+  // order carries no meaning; cameras and lights keep theirs (the first light is the sun).
+  template <class T>
+  static void EnlistSlotted(std::vector<T*>& v, T& item) {
+    item.renderSlot_ = v.size();
+    v.push_back(&item);
+  }
+  template <class T>
+  static void LeaveSlotted(std::vector<T*>& v, T& item) {
+    const size_t slot = item.renderSlot_;
+    if (slot >= v.size() || v[slot] != &item) return;
+    v[slot] = v.back();
+    v[slot]->renderSlot_ = slot;
+    v.pop_back();
+    item.renderSlot_ = static_cast<size_t>(-1);
+  }
   template <class T>
   static void Erase(std::vector<T*>& v, T* p) {
     for (size_t i = 0; i < v.size(); ++i)
