@@ -1,5 +1,7 @@
 #include "play/touch_controls.h"
 
+#include "platform/input/input.h"
+
 #include "platform/core/clock.h"
 #include "platform/core/inspector.h"
 #include "platform/core/scene_object.h"
@@ -28,6 +30,10 @@ void FPSInputController::OnFrame() {
   if (FPSController* motor = FPSmotor.Get()) {
     const Joystick* stick = joystick.Get();
     motor->mouseDirection = stick ? stick->Offset() * TouchSensMult : Vec2{0, 0};
+    // On a desktop the mouse looks too. Fingers are left out: a touch also moves the emulated
+    // mouse, and the joystick already turns it into look input.
+    if (Input::TouchCount() == 0)
+      motor->mouseDirection += Vec2{Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")} * MouseSensMult;
   }
 }
 
@@ -45,6 +51,7 @@ void FPSInputController::AimButtonClick() {
 }
 
 void FPSInputController::Describe(Inspector& out) const {
+  out.Field("MouseSensMult", MouseSensMult);
   out.Field("FPSmotor", FPSmotor);
   out.Field("gunHanddle", gunHanddle);
   out.Field("joystick", joystick);

@@ -21,6 +21,7 @@ class FPSInputController : public Component {
   Ref<Joystick> joystick;        // aim control
   Ref<TouchArea> touchAim;       // its drag tracking is updated every frame
   float TouchSensMult = 0.05f;   // joystick offset to look input
+  float MouseSensMult = 1.0f / 15;  // mouse axis to look input: a pixel turns about 0.1 degree
   Ref<MedicalGunHandler> MGH;    // the medical gun
 
   static bool isMedicalGun;  // flipped by the weapon / medical-gun switch; never reset

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
+
 #include "platform/ui/drag.h"
 #include "play/medical_gun.h"
 #include "play/weapon_fixture_test.h"
@@ -74,6 +76,29 @@ TEST(TouchControlsTest, JoystickOffsetBecomesTheLookInput) {
     EXPECT_NEAR(rig.motor->mouseDirection.x, c.look.x, 1e-6f);
     EXPECT_NEAR(rig.motor->mouseDirection.y, c.look.y, 1e-6f);
   }
+}
+
+TEST(TouchControlsTest, TheMouseLooksTooButAFingerDoesNotTwice) {
+  Engine e;
+  testing::WeaponRig rig;
+  rig.Build();
+  InputService& input = e.Service<InputService>();
+  input.MouseMoveEvent({100, 100});
+  e.Frame(kFrame);
+  input.MouseMoveEvent({130, 85});  // 30 px right, 15 px down
+  e.Frame(kFrame);
+  const float perPixel = Input::GetAxis("Mouse X") / 30;
+  EXPECT_GT(perPixel, 0);
+  EXPECT_NEAR(rig.motor->mouseDirection.x, 30 * perPixel * rig.input->MouseSensMult, 1e-6f);
+  EXPECT_NEAR(rig.motor->mouseDirection.y, -15 * perPixel * rig.input->MouseSensMult, 1e-6f);
+  e.Frame(kFrame);  // the mouse rests: no look
+  EXPECT_EQ(rig.motor->mouseDirection, Vec2(0, 0));
+  // A finger on the screen moves the emulated mouse as well; only the joystick turns the view.
+  input.TouchEvent(0, TouchPhase::Began, {300, 300});
+  e.Frame(kFrame);
+  input.TouchEvent(0, TouchPhase::Moved, {360, 300});
+  e.Frame(kFrame);
+  EXPECT_EQ(rig.motor->mouseDirection, Vec2(0, 0));
 }
 
 TEST(TouchControlsTest, OpeningAsksForSixtyFramesAndTracksTheTouchArea) {
