@@ -18,6 +18,7 @@
 #include "platform/animation/clip_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/finders.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -306,6 +307,7 @@ BenchReport RunPeerBench(Runner& runner, int zombies, int64_t frames, int bullet
   r.kills = field.Kills();
   r.hits = field.Hits();
   r.peakMemoryKiB = PeakMemoryKiB();
+  r.state = SceneStateHash();
   return r;
 }
 
@@ -327,7 +329,33 @@ std::string BenchReport::Line() const {
     std::snprintf(buf, sizeof buf, " hits=%d", hits);
     line += buf;
   }
+  std::snprintf(buf, sizeof buf, " state=%016llx", static_cast<unsigned long long>(state));
+  line += buf;
   return line;
+}
+
+uint64_t SceneStateHash() {
+  // FNV-1a over the exact bits: any change of order, name, switch or pose shows.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  Engine::Current().ForEachObject(
+      [&](SceneObject& o) {
+        mix(o.Name().data(), o.Name().size());
+        const Transform& t = o.GetTransform();
+        const Vec3 p = t.LocalPosition();
+        const Quat r = t.LocalRotation();
+        const float pose[7] = {p.x, p.y, p.z, r.w, r.x, r.y, r.z};
+        mix(pose, sizeof pose);
+        const unsigned char active = o.ActiveSelf() ? 1 : 0;
+        mix(&active, 1);
+        return true;
+      },
+      true);
+  for (const LogLine& l : Log::Book().Lines()) mix(l.text.data(), l.text.size());
+  return h;
 }
 
 void StartZombieField(int zombies) {
@@ -360,6 +388,7 @@ BenchReport RunZombieBench(Runner& runner, int zombies, int64_t frames, int bull
   r.bulletsFired = shooter ? shooter->Fired() : 0;
   r.kills = GameMain::TotalScoreAllTimes - killsBefore;
   r.peakMemoryKiB = PeakMemoryKiB();
+  r.state = SceneStateHash();
   return r;
 }
 

@@ -20,8 +20,14 @@ struct BenchReport {
   int bulletsFired = 0;
   int kills = 0;
   int hits = -1;  // the peer scene: walkers struck (each once a ray); -1: not counted
+  // A hash of the scene at the end (every object's name, switches and pose, in scene order) and
+  // of the log: two runs with the same seed must print the same one, or behaviour changed.
+  uint64_t state = 0;
   std::string Line() const;
 };
+
+// The state hash of the current engine's scene and log (BenchReport::state).
+uint64_t SceneStateHash();
 
 // Opens "GameScene" in the current engine (scenes registered) and holds `zombies` zombies walking.
 void StartZombieField(int zombies);
