@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,54 @@ TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {
   EXPECT_EQ(hit->collider->Object().Name(), "Child");
   EXPECT_NEAR(hit->distance, 10.0f, 1e-3);  // child centre x=2, half length 2: face at x=0
   EXPECT_NEAR(hit->normal.x, -1, 1e-4);
+}
+
+// Between steps a query re-places only what moved: each of a chain's levels moved alone (the
+// leaf under unmoved ancestors, a middle link, the root) is seen by the very next cast, and so are
+// the unmoved colliders beside it, after a step and after other queries.
+TEST_F(RayCastTest, QueriesBetweenStepsSeeMovesAtEveryLevelOfAHierarchy) {
+  SceneObject& root = SceneObject::Create("Root");
+  SceneObject& mid = SceneObject::Create("Mid", &root);
+  SceneObject& leaf = SceneObject::Create("Leaf", &mid);
+  leaf.Add<SphereCollider>().radius = 0.5f;
+  root.GetTransform().SetPosition({0, 0, -20});
+  engine.Frame(kStep);
+  // The ray along +x at z, from x=-50: the leaf's surface is met at (leaf x - 0.5) + 50.
+  auto leafAt = [](float z) -> std::optional<float> {
+    for (const RayCastHit& h : Physics::RayCastAll({-50, 0, z}, {1, 0, 0}, 100, Layers::kAll))
+      if (h.collider->Object().Name() == "Leaf") return h.distance - 50 + 0.5f;
+    return std::nullopt;
+  };
+  struct Move {
+    const char* what;
+    SceneObject* object;
+    Vec3 localPosition;
+    float leafX, leafZ;
+  };
+  const Move moves[] = {
+      {"leaf under unmoved parents", &leaf, {3, 0, 0}, 3, -20},
+      {"middle link", &mid, {0, 0, 4}, 3, -16},
+      {"root", &root, {-2, 0, -30}, 1, -26},
+      {"leaf again", &leaf, {-1, 0, 0}, -3, -26},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    m.object->GetTransform().SetLocalPosition(m.localPosition);
+    auto x = leafAt(m.leafZ);
+    ASSERT_TRUE(x);
+    EXPECT_NEAR(*x, m.leafX, 1e-4f);
+    EXPECT_EQ(Names(Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll)),
+              (std::vector<std::string>{"Box", "Ball", "Capsule"}));
+    engine.Frame(kStep);
+    x = leafAt(m.leafZ);
+    ASSERT_TRUE(x);
+    EXPECT_NEAR(*x, m.leafX, 1e-4f);
+  }
+  // Rotating the middle link swings the leaf (at local x=-1) round to the other side of it.
+  mid.GetTransform().SetLocalRotation(math::Euler(0, 180, 0));
+  auto x = leafAt(-26);
+  ASSERT_TRUE(x);
+  EXPECT_NEAR(*x, -1, 1e-4f);
 }
 
 TEST_F(RayCastTest, SphereCastStopsWhereTheSphereTouches) {

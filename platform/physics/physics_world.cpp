@@ -247,16 +247,22 @@ void PhysicsWorld::Impl::RebuildStructure() {
   }
 }
 
-// Copies moved transforms and changed shape fields into the world.
-void PhysicsWorld::Impl::Sync() {
+// Copies moved transforms and changed shape fields into the world. Without shapes (a query
+// between steps) only moved colliders, changed centres and trigger switches are looked at: the
+// other shape fields count from the next step.
+void PhysicsWorld::Impl::Sync(bool shapes) {
   for (auto& b : bodies)
     if (b && b->b->isKinematic != b->kinematic) structureDirty = true;
+  shapes = shapes || structureDirty;
   for (auto& r : colliders) {
     if (!r) continue;
     const Transform& t = r->c->GetTransform();
     const uint64_t version = t.Version();
+    const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
+    // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
+    if (placed && !shapes && r->inWorld && r->c->isTrigger == r->trigger) continue;
     WorldShape s = r->shape;
-    if (version != r->version || r->c->center != r->centerSeen || !r->btShape) {
+    if (!placed) {
       s.kind = r->c->Kind();
       PlaceCentre(t, r->c->center, s, r->scale);
       r->c->FillShape(s, r->scale);

@@ -185,14 +185,14 @@ struct PhysicsWorld::Impl {
   void DetachBody(BodyRec& b);
   void BuildBody(BodyRec& br, int index);
   void RebuildStructure();
-  void Sync();
+  void Sync(bool shapes);
   bool AnyBodyInWorld() const {
     return std::any_of(bodies.begin(), bodies.end(),
                        [](auto& b) { return b && b->body && b->inWorld; });
   }
   // Queries see objects where they are now: synced first when anything moved or changed.
   void SyncForQuery() {
-    if (structureDirty || versionSeen != Transform::LatestVersion()) Sync();
+    if (structureDirty || versionSeen != Transform::LatestVersion()) Sync(false);
   }
 
   // Queries (physics_world_queries.cpp).

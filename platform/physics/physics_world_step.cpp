@@ -99,7 +99,7 @@ void PhysicsWorld::Impl::PullBodies() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& m = *impl_;
-  m.Sync();
+  m.Sync(true);
   m.PushBodies(dt, gravity_);
   // Without a body Bullet has nothing to move and no contact to find: colliders without bodies
   // make no pairs among themselves.
