@@ -534,6 +534,45 @@ TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
+// Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among
+// them: a crate rests on a shelf, falls when the shelf is taken from under it, lands on the shelf
+// again once it has been slid back step by step, and the crowd's colliders never meet each other.
+TEST(RigidbodyTest, MovingStandaloneCollidersMeetBodiesOnly) {
+  EngineWith<PhysicsWorld> engine;
+  Box("Floor", {0, -10.5f, 0}, {40, 1, 40});
+  SceneObject& shelf = Box("Shelf", {0, 0, 0}, {3, 0.2f, 3});
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 12; ++i)
+    crowd.push_back(&Ball("Walker" + std::to_string(i), {-6 + float(i), -9, 3}, 0.6f));
+  SceneObject& crate = Box("Crate", {0, 0.6f, 0}, {0.5f, 0.5f, 0.5f});
+  crate.Add<Rigidbody>();
+  auto& crateLog = crate.Add<ContactLog>();
+  auto& walkerLog = crowd[0]->Add<ContactLog>();
+  int frame = 0;
+  auto walk = [&](int frames, float shelfDx) {
+    for (int f = 0; f < frames; ++f, ++frame) {
+      for (SceneObject* walker : crowd)  // overlapping each other, walking to and fro
+        walker->GetTransform().Translate({0, 0, (frame / 20) % 2 ? 0.05f : -0.05f});
+      shelf.GetTransform().Translate({shelfDx, 0, 0});
+      engine.Frame(kStep);
+    }
+  };
+  walk(40, 0);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.35f, 0.03f);
+  EXPECT_EQ(crateLog.with, (std::vector<std::string>{"Shelf"}));
+  shelf.GetTransform().SetPosition({20, 0, 0});
+  walk(100, 0);
+  EXPECT_NEAR(crate.GetTransform().Position().y, -10 + 0.25f, 0.03f);
+  EXPECT_EQ(crateLog.with, (std::vector<std::string>{"Shelf", "Floor"}));
+  shelf.GetTransform().SetPosition({20, -9.2f, 0});  // slid in above the crate, a step at a time
+  walk(20, -1);
+  crate.GetTransform().SetPosition({0, -8.5f, 0});
+  walk(60, 0);
+  EXPECT_NEAR(crate.GetTransform().Position().y, -9.2f + 0.1f + 0.25f, 0.03f);
+  EXPECT_EQ(crateLog.with, (std::vector<std::string>{"Shelf", "Floor", "Shelf"}));
+  EXPECT_TRUE(walkerLog.with.empty());
+}
+
 // A collider without a body, moved by its transform in steps small and large: the next ray cast
 // finds it where it is now (at its leading edge, not where it was), and a body falling on it
 // afterwards lands on it and reports the contact.

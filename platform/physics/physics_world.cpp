@@ -16,11 +16,6 @@ using namespace physics_local;
 
 namespace {
 
-// Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
-// triggers make no broadphase pairs (their overlaps are queried after each step).
-constexpr int kGroupBody = 1;
-constexpr int kGroupSolid = 2;
-constexpr int kGroupTrigger = 4;
 // A standalone collider's broadphase box is this much larger than its shape, so small moves (a
 // walk, an animated bone) leave the broadphase as it is; exact tests use the shape's real pose.
 constexpr float kBoundsSlack = 0.3f;
@@ -70,6 +65,51 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
     }
   }
   return nullptr;
+}
+
+namespace {
+bool StaysFixed(int group) {
+  return (group & (kGroupSolid | kGroupTrigger)) != 0;
+}
+}  // namespace
+
+// As the base makes a proxy, but a standalone collider's goes straight into the fixed tree.
+btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
+                                                   const btVector3& aabbMax, int shapeType,
+                                                   void* userPtr, int group, int mask,
+                                                   btDispatcher* dispatcher) {
+  if (!StaysFixed(group))
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
+                                         dispatcher);
+  auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+      btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);  // destroyProxy frees it
+  proxy->stage = STAGECOUNT;
+  proxy->m_uniqueId = ++m_gid;
+  proxy->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  // The fixed tree's list of proxies (the base walks its stage lists by links[1]).
+  btDbvtProxy*& list = m_stageRoots[STAGECOUNT];
+  proxy->links[0] = nullptr;
+  proxy->links[1] = list;
+  if (list) list->links[0] = proxy;
+  list = proxy;
+  return proxy;
+}
+
+// A standalone collider's box moves within the fixed tree; bodies' boxes as the base moves them.
+// The step's pass over the moving tree finds the bodies a moved collider now meets, and its
+// clean-up drops the pairs whose boxes parted.
+void ColliderBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
+                                 const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != STAGECOUNT || !StaysFixed(proxy->m_collisionFilterGroup)) {
+    btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+    return;
+  }
+  btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  m_sets[FIXED_SET].update(proxy->leaf, box);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  m_needcleanup = true;
 }
 
 }  // namespace physics_local

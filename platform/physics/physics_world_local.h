@@ -48,6 +48,24 @@ inline uint64_t KeyOf(Handle h) {
 // The Bullet shape of a world shape (its size; the pose goes on the collision object).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s);
 
+// Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
+// triggers make no broadphase pairs (their overlaps are queried after each step).
+constexpr int kGroupBody = 1;
+constexpr int kGroupSolid = 2;
+constexpr int kGroupTrigger = 4;
+
+// Bullet's tree broadphase, with the boxes of standalone colliders kept in its fixed tree even
+// while they move. The step pairs the moving tree with itself and with the fixed tree; standalone
+// colliders pair only with bodies, so a crowd of them moving would otherwise be paired with
+// itself each step for nothing. Bodies stay in the moving tree and still meet them there.
+struct ColliderBroadphase : btDbvtBroadphase {
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask,
+                                 btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+};
+
 }  // namespace physics_local
 
 struct PhysicsWorld::Impl {
@@ -102,7 +120,7 @@ struct PhysicsWorld::Impl {
   }
   btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  physics_local::ColliderBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
