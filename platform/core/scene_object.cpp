@@ -22,13 +22,6 @@ uint64_t Transform::LatestVersion() {
   return gTransformVersion;
 }
 
-uint64_t Transform::Version() const {
-  uint64_t v = version_;
-  for (SceneObject* p = parent_; p; p = p->transform_.parent_)
-    v = std::max(v, p->transform_.version_);
-  return v;
-}
-
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   Touch();
@@ -125,10 +118,6 @@ void Transform::Rotate(Vec3 eulerDegrees) {
 void Transform::LookAt(Vec3 target, Vec3 up) {
   Vec3 d = target - Position();
   if (glm::dot(d, d) > 1e-12f) SetRotation(math::LookRotation(d, up));
-}
-
-Transform* Transform::Parent() const {
-  return parent_ ? &parent_->transform_ : nullptr;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {

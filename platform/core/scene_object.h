@@ -2,6 +2,7 @@
 // Scene objects: name, tag, layer, active switch, transform, components and children.
 // Objects are made by the engine (SceneObject::Create, Copy of a Template) and ended by Remove;
 // nothing is freed by hand.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -182,5 +183,17 @@ class SceneObject : public Entity {
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Inline: walked once per collider and ancestor whenever physics places its shapes.
+inline Transform* Transform::Parent() const {
+  return parent_ ? &parent_->transform_ : nullptr;
+}
+
+inline uint64_t Transform::Version() const {
+  uint64_t v = version_;
+  for (SceneObject* p = parent_; p; p = p->transform_.parent_)
+    v = std::max(v, p->transform_.version_);
+  return v;
+}
 
 }  // namespace ff

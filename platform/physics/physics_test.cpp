@@ -170,7 +170,8 @@ TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {
 
 // Between steps a query re-places only what moved: each of a chain's levels moved alone (the
 // leaf under unmoved ancestors, a middle link, the root) is seen by the very next cast, and so are
-// the unmoved colliders beside it, after a step and after other queries.
+// the unmoved colliders beside it, after a step and after other queries; an ancestor's scale
+// resizes the shape at once.
 TEST_F(RayCastTest, QueriesBetweenStepsSeeMovesAtEveryLevelOfAHierarchy) {
   SceneObject& root = SceneObject::Create("Root");
   SceneObject& mid = SceneObject::Create("Mid", &root);
@@ -178,40 +179,45 @@ TEST_F(RayCastTest, QueriesBetweenStepsSeeMovesAtEveryLevelOfAHierarchy) {
   leaf.Add<SphereCollider>().radius = 0.5f;
   root.GetTransform().SetPosition({0, 0, -20});
   engine.Frame(kStep);
-  // The ray along +x at z, from x=-50: the leaf's surface is met at (leaf x - 0.5) + 50.
-  auto leafAt = [](float z) -> std::optional<float> {
+  // Where the ray along +x at z, from x=-50, meets the leaf's surface.
+  auto leafSurface = [](float z) -> std::optional<float> {
     for (const RayCastHit& h : Physics::RayCastAll({-50, 0, z}, {1, 0, 0}, 100, Layers::kAll))
-      if (h.collider->Object().Name() == "Leaf") return h.distance - 50 + 0.5f;
+      if (h.collider->Object().Name() == "Leaf") return h.distance - 50;
     return std::nullopt;
   };
   struct Move {
     const char* what;
     SceneObject* object;
     Vec3 localPosition;
-    float leafX, leafZ;
+    float surfaceX, z;
   };
   const Move moves[] = {
-      {"leaf under unmoved parents", &leaf, {3, 0, 0}, 3, -20},
-      {"middle link", &mid, {0, 0, 4}, 3, -16},
-      {"root", &root, {-2, 0, -30}, 1, -26},
-      {"leaf again", &leaf, {-1, 0, 0}, -3, -26},
+      {"leaf under unmoved parents", &leaf, {3, 0, 0}, 2.5f, -20},
+      {"middle link", &mid, {0, 0, 4}, 2.5f, -16},
+      {"root", &root, {-2, 0, -30}, 0.5f, -26},
+      {"leaf again", &leaf, {-1, 0, 0}, -3.5f, -26},
   };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.what);
     m.object->GetTransform().SetLocalPosition(m.localPosition);
-    auto x = leafAt(m.leafZ);
+    auto x = leafSurface(m.z);
     ASSERT_TRUE(x);
-    EXPECT_NEAR(*x, m.leafX, 1e-4f);
+    EXPECT_NEAR(*x, m.surfaceX, 1e-4f);
     EXPECT_EQ(Names(Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll)),
               (std::vector<std::string>{"Box", "Ball", "Capsule"}));
     engine.Frame(kStep);
-    x = leafAt(m.leafZ);
+    x = leafSurface(m.z);
     ASSERT_TRUE(x);
-    EXPECT_NEAR(*x, m.leafX, 1e-4f);
+    EXPECT_NEAR(*x, m.surfaceX, 1e-4f);
   }
   // Rotating the middle link swings the leaf (at local x=-1) round to the other side of it.
   mid.GetTransform().SetLocalRotation(math::Euler(0, 180, 0));
-  auto x = leafAt(-26);
+  auto x = leafSurface(-26);
+  ASSERT_TRUE(x);
+  EXPECT_NEAR(*x, -1.5f, 1e-4f);
+  // Doubling the root: the leaf twice as far from it (centre x=0, z=-22) and twice as big.
+  root.GetTransform().SetLocalScale({2, 2, 2});
+  x = leafSurface(-22);
   ASSERT_TRUE(x);
   EXPECT_NEAR(*x, -1, 1e-4f);
 }

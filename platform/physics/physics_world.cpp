@@ -248,8 +248,9 @@ void PhysicsWorld::Impl::RebuildStructure() {
     int want = -1;
     if (!r->c->isTrigger && !owners.empty()) {
       const SceneObject* o = &r->c->Object();
-      auto it =
-          std::lower_bound(owners.begin(), owners.end(), std::pair<const SceneObject*, int>(o, -1));
+      // Each object is listed once: its place is found by the object alone.
+      auto it = std::lower_bound(owners.begin(), owners.end(), o,
+                                 [](const auto& owner, const SceneObject* x) { return owner.first < x; });
       if (it != owners.end() && it->first == o) want = it->second;
     }
     bool change = want != r->body || r->configDirty || (want < 0 && !r->inWorld);
@@ -304,8 +305,11 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
     WorldShape s = r->shape;
     if (!placed) {
       s.kind = r->c->Kind();
-      PlaceCentre(t, r->c->center, s, r->scale);
-      r->c->FillShape(s, r->scale);
+      Vec3 scale;
+      PlaceCentre(t, r->c->center, s, scale);
+      // Between steps the fields are as last read: the size changes only with the scale.
+      if (shapes || scale != r->scale) r->c->FillShape(s, scale);
+      r->scale = scale;
       r->version = version;
     } else {
       r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
