@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,43 @@ TEST_F(RayCastTest, QueriesBetweenStepsSeeMovesAtEveryLevelOfAHierarchy) {
   x = leafSurface(-22);
   ASSERT_TRUE(x);
   EXPECT_NEAR(*x, -1, 1e-4f);
+}
+
+// A shape's pose is glm's own composition up its ancestors, to the bit (seeded runs depend on it):
+// the centre through each local scale, rotation and position, the rotations multiplied leaf first.
+TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
+  std::mt19937 random(5);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    SceneObject* parent = nullptr;
+    const int depth = 1 + trial % 7;
+    for (int level = 0; level < depth; ++level) {
+      SceneObject& o = SceneObject::Create("Link", parent);
+      Transform& t = o.GetTransform();
+      t.SetLocalPosition({number(-9, 9), number(-9, 9), number(-9, 9)});
+      t.SetLocalRotation(Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
+      if (trial % 3 == 0) t.SetLocalScale({number(-2, 2), number(0.1f, 3), number(0.5f, 1.5f)});
+      parent = &o;
+    }
+    auto& ball = parent->Add<SphereCollider>();
+    ball.center = {number(-1, 1), number(-1, 1), number(-1, 1)};
+    Vec3 p = ball.center;
+    Quat r{1, 0, 0, 0};
+    for (const Transform* t = &parent->GetTransform(); t; t = t->Parent()) {
+      p = t->LocalPosition() + t->LocalRotation() * (t->LocalScale() * p);
+      r = t->LocalRotation() * r;
+    }
+    r = glm::normalize(r);
+    const WorldShape* placed = world.CachedShape(ball);
+    ASSERT_TRUE(placed);
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bits(placed->position[i]), bits(p[i])) << "position " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(placed->rotation[i]), bits(r[i])) << "rotation " << i;
+  }
 }
 
 TEST_F(RayCastTest, SphereCastStopsWhereTheSphereTouches) {

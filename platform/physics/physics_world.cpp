@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_local.h"
@@ -25,10 +29,74 @@ bool SameDimensions(const WorldShape& a, const WorldShape& b) {
          a.halfSegment == b.halfSegment && a.axis == b.axis;
 }
 
+#if defined(__SSE2__)
+// Four-lane forms of glm's vector and quaternion products, each lane computing exactly glm's
+// expression in glm's order (no fused operations), so the results are glm's to the bit.
+// Vectors are (x, y, z, 0), quaternions (x, y, z, w).
+inline __m128 Lanes(Vec3 v) {
+  return _mm_set_ps(0.0f, v.z, v.y, v.x);
+}
+inline __m128 Lanes(Quat q) {
+  return _mm_set_ps(q.w, q.z, q.y, q.x);
+}
+template <int X, int Y, int Z, int W>
+inline __m128 Swizzle(__m128 v) {
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));
+}
+// glm::cross: (a.y b.z - b.y a.z, a.z b.x - b.z a.x, a.x b.y - b.x a.y).
+inline __m128 Cross(__m128 a, __m128 b) {
+  return _mm_sub_ps(_mm_mul_ps(Swizzle<1, 2, 0, 3>(a), Swizzle<2, 0, 1, 3>(b)),
+                    _mm_mul_ps(Swizzle<1, 2, 0, 3>(b), Swizzle<2, 0, 1, 3>(a)));
+}
+// glm's quaternion * vector: v + ((uv * w) + uuv) * 2, uv = cross(q.xyz, v), uuv = cross(q.xyz, uv).
+// The w lane of q meets only zeros in the crosses, so the result's w lane stays 0.
+inline __m128 Rotate(__m128 q, __m128 v) {
+  const __m128 uv = Cross(q, v);
+  const __m128 uuv = Cross(q, uv);
+  return _mm_add_ps(
+      v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, Swizzle<3, 3, 3, 3>(q)), uuv), _mm_set1_ps(2.0f)));
+}
+// glm's quaternion product p * q, lane by lane:
+//   x = p.w q.x + p.x q.w + p.y q.z - p.z q.y   (y and z alike)
+//   w = p.w q.w - p.x q.x - p.y q.y - p.z q.z   (a - b is a + -b exactly: w's first two terms negated)
+inline __m128 Multiply(__m128 p, __m128 q) {
+  const __m128 negW = _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f);
+  const __m128 a = _mm_mul_ps(Swizzle<3, 3, 3, 3>(p), q);
+  const __m128 b = _mm_xor_ps(_mm_mul_ps(Swizzle<0, 1, 2, 0>(p), Swizzle<3, 3, 3, 0>(q)), negW);
+  const __m128 c = _mm_xor_ps(_mm_mul_ps(Swizzle<1, 2, 0, 1>(p), Swizzle<2, 0, 1, 1>(q)), negW);
+  const __m128 d = _mm_mul_ps(Swizzle<2, 0, 1, 2>(p), Swizzle<1, 2, 0, 2>(q));
+  return _mm_sub_ps(_mm_add_ps(_mm_add_ps(a, b), c), d);
+}
+#endif
+
+}  // namespace
+
+namespace physics_local {
+
 // The collider's centre, rotation and scale in the world in one walk up its ancestors: the centre
 // goes through each local scale, rotation and position in turn (what the world matrix does, without
 // building one per ancestor); rotation and scale compose as Transform::Rotation and LossyScale do.
+// With SSE the walk runs on four lanes, to the same bits.
 void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale) {
+#if defined(__SSE2__)
+  __m128 p = Lanes(centre);
+  __m128 r = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+  __m128 k = _mm_set_ps(1.0f, 1.0f, 1.0f, 1.0f);
+  for (const Transform* t = &leaf; t; t = t->Parent()) {
+    const __m128 lr = Lanes(t->LocalRotation());
+    const __m128 ls = Lanes(t->LocalScale());
+    p = _mm_add_ps(Lanes(t->LocalPosition()), Rotate(lr, _mm_mul_ps(ls, p)));
+    r = Multiply(lr, r);
+    k = _mm_mul_ps(k, ls);
+  }
+  alignas(16) float out[3][4];
+  _mm_store_ps(out[0], p);
+  _mm_store_ps(out[1], r);
+  _mm_store_ps(out[2], k);
+  s.position = Vec3(out[0][0], out[0][1], out[0][2]);
+  s.rotation = glm::normalize(Quat(out[1][3], out[1][0], out[1][1], out[1][2]));
+  scale = Vec3(out[2][0], out[2][1], out[2][2]);
+#else
   Vec3 p = centre;
   Quat r{1, 0, 0, 0};
   scale = Vec3(1);
@@ -41,11 +109,8 @@ void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale)
   }
   s.position = p;
   s.rotation = glm::normalize(r);
+#endif
 }
-
-}  // namespace
-
-namespace physics_local {
 
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
   switch (s.kind) {

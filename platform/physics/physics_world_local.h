@@ -45,6 +45,9 @@ inline uint64_t KeyOf(Handle h) {
   return (uint64_t(h.generation) << 32) | h.index;
 }
 
+// The world centre and rotation of a collider's shape (into s) and its transform's world scale.
+void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale);
+
 // The Bullet shape of a world shape (its size; the pose goes on the collision object).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s);
 
