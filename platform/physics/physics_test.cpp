@@ -580,6 +580,30 @@ TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
+// A body without colliders falls through everything and no query finds it; given a collider it
+// lands on the ground and rays meet it; without it again it falls on through.
+TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {
+  EngineWith<PhysicsWorld> engine;
+  Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  SceneObject& crate = SceneObject::Create("Crate");
+  crate.GetTransform().SetPosition({0, 3, 0});
+  crate.Add<Rigidbody>();
+  for (int i = 0; i < 20; ++i) engine.Frame(kStep);
+  const float y = crate.GetTransform().Position().y;
+  EXPECT_LT(y, 3.0f);
+  EXPECT_FALSE(Physics::RayCast({0, 10, 0}, {0, -1, 0}, 10 - y - 0.01f, Layers::kAll));
+  auto& box = crate.Add<BoxCollider>();
+  box.size = {1, 1, 1};
+  for (int i = 0; i < 150; ++i) engine.Frame(kStep);
+  EXPECT_NEAR(crate.GetTransform().Position().y, 0.5f, 0.05f);
+  auto hit = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &box);
+  box.SetEnabled(false);
+  for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+  EXPECT_LT(crate.GetTransform().Position().y, -0.5f);
+}
+
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among
 // them: a crate rests on a shelf, falls when the shelf is taken from under it, lands on the shelf
 // again once it has been slid back step by step, and the crowd's colliders never meet each other.

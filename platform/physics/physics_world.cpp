@@ -136,6 +136,7 @@ namespace {
 bool StaysFixed(int group) {
   return (group & (kGroupSolid | kGroupTrigger)) != 0;
 }
+constexpr int kNoTree = -1;  // the stage of a proxy kept in no tree
 }  // namespace
 
 // As the base makes a proxy, but a standalone collider's goes straight into the fixed tree.
@@ -143,13 +144,19 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
                                                    const btVector3& aabbMax, int shapeType,
                                                    void* userPtr, int group, int mask,
                                                    btDispatcher* dispatcher) {
-  if (!StaysFixed(group))
+  const bool inNoTree = group == 0 && mask == 0;
+  if (!StaysFixed(group) && !inNoTree)
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
                                          dispatcher);
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);  // destroyProxy frees it
-  proxy->stage = STAGECOUNT;
   proxy->m_uniqueId = ++m_gid;
+  if (inNoTree) {
+    proxy->stage = kNoTree;
+    proxy->leaf = nullptr;
+    return proxy;
+  }
+  proxy->stage = STAGECOUNT;
   proxy->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
   // The fixed tree's list of proxies (the base walks its stage lists by links[1]).
   btDbvtProxy*& list = m_stageRoots[STAGECOUNT];
@@ -160,12 +167,28 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
   return proxy;
 }
 
+void ColliderBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kNoTree) {
+    btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
+    return;
+  }
+  m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);  // none: it meets nothing
+  proxy->~btDbvtProxy();
+  btAlignedFree(proxy);
+}
+
 // A standalone collider's box moves within the fixed tree; bodies' boxes as the base moves them.
 // The step's pass over the moving tree finds the bodies a moved collider now meets, and its
 // clean-up drops the pairs whose boxes parted.
 void ColliderBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
                                  const btVector3& aabbMax, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage == kNoTree) {
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    return;
+  }
   if (proxy->stage != STAGECOUNT || !StaysFixed(proxy->m_collisionFilterGroup)) {
     btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
     return;

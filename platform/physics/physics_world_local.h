@@ -61,10 +61,13 @@ constexpr int kGroupTrigger = 4;
 // while they move. The step pairs the moving tree with itself and with the fixed tree; standalone
 // colliders pair only with bodies, so a crowd of them moving would otherwise be paired with
 // itself each step for nothing. Bodies stay in the moving tree and still meet them there.
+// Bodies without colliders (group and mask 0: they meet nothing, and no query looks at them) are
+// in no tree at all: their boxes are only kept on their proxies.
 struct ColliderBroadphase : btDbvtBroadphase {
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int group, int mask,
                                  btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
 };
