@@ -364,21 +364,24 @@ void ClipPlayer::Accumulate(ClipState& state) {
   }
 }
 
-SceneObject* ClipPlayer::Target(Channel& c) {
-  if (SceneObject* o = c.target.Get()) return o;
+Transform* ClipPlayer::FindTarget(Channel& c) {
   Transform* t = GetTransform().Find(c.path);
   c.target = t ? &t->Object() : nullptr;
-  return c.target.Get();
+  c.bone = t;
+  return t;
 }
 
 void ClipPlayer::ApplyChannels() {
+  const Engine& engine = Engine::Current();
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
-    SceneObject* target = Target(c);
-    if (!target) continue;
+    // The transform found last is kept while its object lives: a registry check rather than a
+    // path search.
+    Transform* bone = c.bone && engine.Resolve(c.target.GetHandle()) ? c.bone : FindTarget(c);
+    if (!bone) continue;
     // A clip set that covers less than full weight still shows a whole pose.
     const Vec4 v = c.sum / c.weight;
-    Transform& tr = target->GetTransform();
+    Transform& tr = *bone;
     switch (c.kind) {
       case TrackKind::Position:
         if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
@@ -397,7 +400,7 @@ void ClipPlayer::ApplyChannels() {
         break;
       }
       case TrackKind::Property:
-        for (const auto& comp : target->Components())
+        for (const auto& comp : tr.Object().Components())
           if (!comp->Removed())
             if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
               animatable->SetAnimatedValue(c.property, v.x);

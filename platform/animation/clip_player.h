@@ -15,6 +15,8 @@
 
 namespace ff {
 
+class Engine;
+
 enum class PlayMode { StopSameLayer, StopAll };
 
 inline constexpr float kDefaultFadeTime = 0.3f;
@@ -122,6 +124,7 @@ class ClipPlayer : public Component {
     TrackKind kind;
     std::string property;
     Ref<SceneObject> target;  // looked up again while empty
+    Transform* bone = nullptr;  // target's transform, good while target's handle resolves
     Vec4 sum{0};
     float weight = 0;
     Vec4 firstRotation{0};
@@ -137,7 +140,7 @@ class ClipPlayer : public Component {
   bool ComputeWeights();  // false: no clip has weight
   void Accumulate(ClipState& state);
   void ApplyChannels();
-  SceneObject* Target(Channel& channel);
+  Transform* FindTarget(Channel& channel);
   bool IsSynced(int layer) const;
 
   std::vector<std::unique_ptr<ClipState>> states_;

@@ -279,6 +279,41 @@ TEST_F(ClipPlayerTest, DefaultClipPlaysAutomaticallyAndRemovedTargetsAreSkipped)
   EXPECT_TRUE(p.IsPlaying("walk"));
 }
 
+TEST_F(ClipPlayerTest, BonesFoundOnceFollowRemovalsReparentingAndRemadeObjects) {
+  // Hand and elbow x run from 0 to 6 over each second.
+  auto c = std::make_shared<Clip>("walk", 1.0f, WrapMode::Loop);
+  c->AddPosition("Arm/Hand", {{0, Vec3{0}}, {1, Vec3{6, 0, 0}}});
+  c->AddPosition("Arm/Elbow", {{0, Vec3{0}}, {1, Vec3{6, 0, 0}}});
+  SceneObject& arm = *hand->Parent();
+  SceneObject& elbow = SceneObject::Create("Elbow", &arm);
+  player->AddClip(c);
+  player->Play("walk");
+  const auto x = [](const SceneObject& o) { return o.GetTransform().LocalPosition().x; };
+  engine.Frames(15, kDt);  // 0.25 s
+  EXPECT_NEAR(x(*hand), 1.5f, 1e-3);
+  EXPECT_NEAR(x(elbow), 1.5f, 1e-3);
+
+  Remove(elbow);  // a sibling goes: the hand is still driven
+  engine.Frames(6, kDt);
+  EXPECT_NEAR(x(*hand), 2.1f, 1e-3);
+
+  const Ref<SceneObject> oldHand(*hand);
+  Remove(*hand);
+  engine.Frames(3, kDt);  // the removed hand is gone and nothing writes to it
+  EXPECT_FALSE(oldHand);
+  SceneObject& remade = SceneObject::Create("Hand", &arm);
+  engine.Frames(6, kDt);  // a new object at the path is picked up
+  EXPECT_NEAR(x(remade), 3.0f, 1e-3);
+
+  // A bone moved elsewhere stays the clip's while it lives; one made at the old path meanwhile
+  // is not driven.
+  remade.GetTransform().SetParent(&root->GetTransform(), false);
+  SceneObject& another = SceneObject::Create("Hand", &arm);
+  engine.Frames(6, kDt);
+  EXPECT_NEAR(x(remade), 3.6f, 1e-3);
+  EXPECT_EQ(x(another), 0.0f);
+}
+
 TEST_F(ClipPlayerTest, AnimatorParametersPickTheClip) {
   player->AddClip(Move("idle", 1, 0, 0, WrapMode::Loop));
   player->AddClip(Move("LeftMove", 1, -3, -3, WrapMode::ClampForever));
