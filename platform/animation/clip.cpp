@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -89,6 +90,20 @@ void Track::PrepareArcs() {
       arc.sinAngle = std::sin(arc.angle);
     }
   }
+}
+
+double LoopRemainder(double time, double length) {
+  if (!(time >= 0) || !(time < length * 0x1p28)) return std::fmod(time, length);
+  // The true remainder time - n * length is a double, and so is n * length while n stays below
+  // 2^28 and length has a float's bits: the subtraction is exact. Should the quotient round
+  // across a whole number, n is one off; the last step puts that right, again exactly.
+  const double n = static_cast<double>(static_cast<int64_t>(time / length));
+  double r = time - n * length;
+  if (r < 0)
+    r += length;
+  else if (r >= length)
+    r -= length;
+  return r;
 }
 
 Clip::Clip(std::string name, float length, WrapMode wrapMode)
