@@ -1,6 +1,7 @@
 #include "platform/animation/clip_player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/animation/animatable.h"
@@ -86,11 +87,13 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->channels_.clear();
   for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
   state->cursors_.assign(state->channels_.size(), 0);
+  lonePose_ = {};
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
+  lonePose_ = {};
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {
@@ -285,17 +288,38 @@ void ClipPlayer::AdvanceSynced(int layer, float dt) {
 // ---------------------------------------------------------------- ClipPlayer: pose
 
 void ClipPlayer::Sample() {
-  if (!ComputeWeights()) return;  // no weighted clip: the pose is left as it is
+  ClipState* only = nullptr;
+  if (!ComputeWeights(only)) return;  // no weighted clip: the pose is left as it is
+  if (only) {
+    // A lone clip at the sample time and weight of the last sums (e.g. one held at its end)
+    // would make them again to the bit: they are kept, and only the writes are checked, as
+    // something else may have moved a bone since.
+    const float t = only->SampleTime();
+    const LonePose pose{only, std::bit_cast<uint32_t>(t),
+                        std::bit_cast<uint32_t>(only->effectiveWeight_)};
+    if (pose.state != lonePose_.state || pose.timeBits != lonePose_.timeBits ||
+        pose.weightBits != lonePose_.weightBits) {
+      ClearSums();
+      Accumulate(*only, t);
+      lonePose_ = pose;
+    }
+  } else {
+    ClearSums();
+    for (auto& s : states_)
+      if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s, s->SampleTime());
+    lonePose_ = {};
+  }
+  ApplyChannels();
+}
+
+void ClipPlayer::ClearSums() {
   for (Channel& c : channels_) {
     c.sum = Vec4{0};
     c.weight = 0;
   }
-  for (auto& s : states_)
-    if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s);
-  ApplyChannels();
 }
 
-bool ClipPlayer::ComputeWeights() {
+bool ClipPlayer::ComputeWeights(ClipState*& only) {
   // Usually every weighted clip sits on one layer: the first pass of the loop below is all.
   bool oneLayer = true;
   int firstLayer = 0;
@@ -314,7 +338,10 @@ bool ClipPlayer::ComputeWeights() {
   if (oneLayer) {
     const float scale = oneLayerSum > 1 ? 1 / oneLayerSum : 1;
     for (auto& s : states_)
-      if (s->enabled_ && s->weight_ > 0) s->effectiveWeight_ = s->weight_ * scale;
+      if (s->enabled_ && s->weight_ > 0) {
+        s->effectiveWeight_ = s->weight_ * scale;
+        if (weighted == 1 && s->effectiveWeight_ > 0) only = s.get();
+      }
     return true;
   }
   float remaining = 1;
@@ -346,8 +373,7 @@ bool ClipPlayer::ComputeWeights() {
   return true;
 }
 
-void ClipPlayer::Accumulate(ClipState& state) {
-  const float t = state.SampleTime();
+void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];

@@ -419,6 +419,30 @@ TEST_F(ClipPlayerTest, AnUnchangedPoseLeavesTheTransformVersionAlone) {
   EXPECT_NEAR(hand->GetTransform().LocalScale().x, 2.0f, 1e-6);
 }
 
+TEST_F(ClipPlayerTest, AHeldPoseFollowsAReplacedClipAndClipsBlendedInAndOut) {
+  player->AddClip(Move("fall", 0.5f, 0, 4, WrapMode::ClampForever));
+  player->AddClip(Move("lean", 0.5f, 0, 8, WrapMode::ClampForever));
+  player->Play("fall");
+  engine.Frames(40, kDt);  // held at its end
+  EXPECT_FLOAT_EQ(HandX(), 4.0f);
+
+  // The same state, time and weight with other keys.
+  player->AddClip(Move("fall", 0.5f, 0, 2, WrapMode::ClampForever));
+  engine.Frames(1, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
+
+  // Another clip shares the pose, then leaves: the lone clip's pose comes back.
+  ASSERT_TRUE(player->Blend("lean", 1, 0));
+  engine.Frames(40, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 5.0f);
+  player->Stop("lean");
+  engine.Frames(1, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
+  player->RemoveClip("fall");
+  engine.Frames(1, kDt);  // nothing plays: the pose stays
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
+}
+
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   Clip clip("turn");
   clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});
