@@ -213,14 +213,29 @@ bool ClipPlayer::IsSynced(int layer) const {
 // ---------------------------------------------------------------- ClipPlayer: time
 
 void ClipPlayer::Update(float dt) {
-  Advance(dt);
+  const bool finished = Advance(dt);
   Sample();
-  for (auto& s : states_)
-    if (s->finished_) s->Halt();
+  if (finished)
+    for (auto& s : states_)
+      if (s->finished_) s->Halt();
 }
 
-void ClipPlayer::Advance(float dt) {
-  const double now = Clock::Time();
+bool ClipPlayer::Advance(float dt) {
+  // The clock is read for a clip started this frame only.
+  double now = 0;
+  bool haveNow = false;
+  const bool anySynced = !synced_.empty();
+  bool finished = false;
+  const auto markFinished = [&finished](ClipState& s) {
+    if (s.GetWrapMode() != WrapMode::Once) return;
+    // Frame times summed in floating point land a hair short of a whole length.
+    constexpr double kEpsilon = 1e-6;
+    const double length = s.Length();
+    if ((s.speed_ >= 0 && s.time_ >= length - kEpsilon) || (s.speed_ < 0 && s.time_ < 0)) {
+      s.finished_ = true;
+      finished = true;
+    }
+  };
   for (auto& sp : states_) {
     ClipState& s = *sp;
     if (!s.enabled_) continue;
@@ -236,22 +251,24 @@ void ClipPlayer::Advance(float dt) {
     }
     float step = dt;
     if (s.justStarted_) {
+      if (!haveNow) {
+        now = Clock::Time();
+        haveNow = true;
+      }
       // Started during this frame (after the clock moved): none of this frame's time is its own.
       step = std::clamp(static_cast<float>(now - s.startTime_), 0.0f, dt);
       s.justStarted_ = false;
     }
-    if (!IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+    if (!anySynced || !IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+    // Without synced layers no later step moves this clip's time: its end is judged now.
+    if (!anySynced) markFinished(s);
   }
-  for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
-  for (auto& sp : states_) {
-    ClipState& s = *sp;
-    if (!s.enabled_ || s.GetWrapMode() != WrapMode::Once) continue;
-    // Frame times summed in floating point land a hair short of a whole length.
-    constexpr double kEpsilon = 1e-6;
-    const double length = s.Length();
-    if ((s.speed_ >= 0 && s.time_ >= length - kEpsilon) || (s.speed_ < 0 && s.time_ < 0))
-      s.finished_ = true;
+  if (anySynced) {
+    for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
+    for (auto& sp : states_)
+      if (sp->enabled_) markFinished(*sp);
   }
+  return finished;
 }
 
 void ClipPlayer::AdvanceSynced(int layer, float dt) {
@@ -325,23 +342,28 @@ bool ClipPlayer::ComputeWeights(ClipState*& only) {
   int firstLayer = 0;
   float oneLayerSum = 0;
   size_t weighted = 0;
+  ClipState* first = nullptr;
   for (auto& s : states_) {
     s->effectiveWeight_ = 0;
     if (!s->enabled_ || s->weight_ <= 0) continue;
-    if (weighted++ == 0)
+    if (weighted++ == 0) {
       firstLayer = s->layer_;
-    else if (s->layer_ != firstLayer)
+      first = s.get();
+    } else if (s->layer_ != firstLayer) {
       oneLayer = false;
+    }
     oneLayerSum += s->weight_;
   }
   if (weighted == 0) return false;
   if (oneLayer) {
     const float scale = oneLayerSum > 1 ? 1 / oneLayerSum : 1;
+    if (weighted == 1) {
+      first->effectiveWeight_ = first->weight_ * scale;
+      if (first->effectiveWeight_ > 0) only = first;
+      return true;
+    }
     for (auto& s : states_)
-      if (s->enabled_ && s->weight_ > 0) {
-        s->effectiveWeight_ = s->weight_ * scale;
-        if (weighted == 1 && s->effectiveWeight_ > 0) only = s.get();
-      }
+      if (s->enabled_ && s->weight_ > 0) s->effectiveWeight_ = s->weight_ * scale;
     return true;
   }
   float remaining = 1;

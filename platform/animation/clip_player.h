@@ -136,7 +136,7 @@ class ClipPlayer : public Component {
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
-  void Advance(float dt);
+  bool Advance(float dt);  // true: a once clip reached its end
   void AdvanceSynced(int layer, float dt);
   // false: no clip has weight. `only` is the clip with a share of the pose when there is just
   // one (the usual case), else nullptr.
