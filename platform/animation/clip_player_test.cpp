@@ -314,6 +314,58 @@ TEST_F(ClipPlayerTest, BonesFoundOnceFollowRemovalsReparentingAndRemadeObjects) 
   EXPECT_EQ(x(another), 0.0f);
 }
 
+// Disables another player from a sampled value, as a panel's fade may end a screen.
+class PlayerSwitch : public Component, public Animatable {
+ public:
+  void SetAnimatedValue(std::string_view, float) override {
+    if (ClipPlayer* p = other.Get()) p->SetEnabled(false);
+  }
+  Ref<ClipPlayer> other;
+};
+
+TEST_F(ClipPlayerTest, PlayersLeaveTheServiceWhenDisabledDeactivatedOrEnded) {
+  AnimationService& service = engine.Service<AnimationService>();
+  SceneObject& walker = SceneObject::Create("Walker");
+  SceneObject& walkerHand = SceneObject::Create("Hand", &SceneObject::Create("Arm", &walker));
+  ClipPlayer& other = walker.Add<ClipPlayer>();
+  other.clip = Move("walk", 1, 0, 6, WrapMode::Loop);
+  player->clip = Move("walk", 1, 0, 6, WrapMode::Loop);
+  engine.Frames(1, kDt);
+  EXPECT_EQ(service.PlayerCount(), 2u);
+  const auto walkerX = [&] { return walkerHand.GetTransform().LocalPosition().x; };
+
+  other.SetEnabled(false);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  const float held = walkerX();
+  engine.Frames(3, kDt);
+  EXPECT_EQ(walkerX(), held);
+  other.SetEnabled(true);
+  walker.SetActive(false);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  walker.SetActive(true);
+  EXPECT_EQ(service.PlayerCount(), 2u);
+  engine.Frames(3, kDt);
+  EXPECT_GT(walkerX(), held);
+
+  // One player's sampled value disables the next one in the same frame; that one is skipped.
+  PlayerSwitch& sw = root->Add<PlayerSwitch>();
+  sw.other = other;
+  player->AddClip(MakePropertyClip("fade", "opacity", 1, 0, 5));
+  player->Play("fade", PlayMode::StopAll);
+  const float before = walkerX();
+  engine.Frames(2, kDt);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  EXPECT_EQ(walkerX(), before);
+
+  other.SetEnabled(true);
+  Remove(walker);
+  engine.Frames(2, kDt);  // ended with its object: gone from the service, nothing touches it
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  Remove(*root);
+  engine.Frames(1, kDt);
+  EXPECT_EQ(service.PlayerCount(), 0u);
+}
+
 TEST_F(ClipPlayerTest, AnimatorParametersPickTheClip) {
   player->AddClip(Move("idle", 1, 0, 0, WrapMode::Loop));
   player->AddClip(Move("LeftMove", 1, -3, -3, WrapMode::ClampForever));
