@@ -10,12 +10,12 @@ namespace ff {
 
 namespace {
 template <class T>
-void AddOnce(std::vector<Ref<T>>& list, T& item) {
-  if (std::find(list.begin(), list.end(), Ref<T>(item)) == list.end()) list.emplace_back(item);
+void AddOnce(std::vector<T*>& list, T& item) {
+  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
 }
 template <class T>
-void RemoveItem(std::vector<Ref<T>>& list, T& item) {
-  std::erase(list, Ref<T>(item));
+void RemoveItem(std::vector<T*>& list, T& item) {
+  if (auto it = std::find(list.begin(), list.end(), &item); it != list.end()) list.erase(it);
 }
 }  // namespace
 
@@ -34,13 +34,11 @@ void AnimationService::Remove(Animator& animator) {
 
 void AnimationService::Frame() {
   const float dt = Clock::DeltaTime();
-  std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
-  std::erase_if(players_, [](const Ref<ClipPlayer>& p) { return !p; });
-  // By index: a sampled value may enable another player.
+  // By index: a sampled value may enable or disable another player.
   for (size_t i = 0; i < animators_.size(); ++i)
-    if (Animator* a = animators_[i].Get(); a && a->IsActiveAndEnabled()) a->Apply();
+    if (Animator* a = animators_[i]; a->IsActiveAndEnabled()) a->Apply();
   for (size_t i = 0; i < players_.size(); ++i)
-    if (ClipPlayer* p = players_[i].Get(); p && p->IsActiveAndEnabled()) p->Update(dt);
+    if (ClipPlayer* p = players_[i]; p->IsActiveAndEnabled()) p->Update(dt);
 }
 
 }  // namespace ff

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/ref.h"
 #include "platform/core/service.h"
 
 namespace ff {
@@ -23,8 +22,10 @@ class AnimationService : public EngineService {
   void Frame() override;
 
  private:
-  std::vector<Ref<ClipPlayer>> players_;
-  std::vector<Ref<Animator>> animators_;
+  // Enabled components only, in the order they were enabled: each joins in OnEnable and leaves
+  // in OnDisable, which the engine calls before it ends one, so no entry outlives its component.
+  std::vector<ClipPlayer*> players_;
+  std::vector<Animator*> animators_;
 };
 
 }  // namespace ff

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -33,42 +34,45 @@ Quat AsQuat(const Vec4& v) {
 }
 
 // glm::slerp with its key-pair part (angle, sine, hemisphere) taken from the arc: the same
-// operations in the same order, so the same result to the bit.
-Quat ArcSlerp(const Quat& x, const Quat& y, float a, const Track::Arc& arc) {
-  const Quat z = arc.flip ? -y : y;
+// operations in the same order, so the same result to the bit. The blend is written on the
+// (x, y, z, w) values as they are stored; each component sees glm's operations.
+Vec4 ArcSlerp(const Vec4& x, const Vec4& y, float a, const Track::Arc& arc) {
+  const Vec4 z = arc.flip ? -y : y;
   if (arc.linear)
-    return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
-                glm::mix(x.z, z.z, a));
-  return (std::sin((1.0f - a) * arc.angle) * x + std::sin(a * arc.angle) * z) / arc.sinAngle;
+    return Vec4{glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a),
+                glm::mix(x.w, z.w, a)};
+  const float s0 = std::sin((1.0f - a) * arc.angle), s1 = std::sin(a * arc.angle);
+  return Vec4{(s0 * x.x + s1 * z.x) / arc.sinAngle, (s0 * x.y + s1 * z.y) / arc.sinAngle,
+              (s0 * x.z + s1 * z.z) / arc.sinAngle, (s0 * x.w + s1 * z.w) / arc.sinAngle};
 }
 }  // namespace
 
 Vec4 Track::Sample(float time, size_t& cursor) const {
-  if (times.empty()) return Vec4{0};
-  if (time <= times.front()) return values.front();
-  if (time >= times.back()) return values.back();
+  const size_t n = times.size();
+  if (n == 0) return Vec4{0};
+  const float* ts = times.data();
+  if (time <= ts[0]) return values.front();
+  if (time >= ts[n - 1]) return values.back();
   // hi is the first key after `time`: the remembered one, the one after it, or a search.
   size_t hi = cursor;
-  const auto holds = [&](size_t i) {
-    return i > 0 && i < times.size() && times[i - 1] <= time && time < times[i];
-  };
-  if (!holds(hi)) {
-    if (holds(hi + 1))
+  if (!(hi - 1 < n - 1 && ts[hi - 1] <= time && time < ts[hi])) {
+    if (hi < n - 1 && ts[hi] <= time && time < ts[hi + 1])
       ++hi;
     else
-      hi = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+      hi = static_cast<size_t>(std::upper_bound(ts, ts + n, time) - ts);
     cursor = hi;
   }
   const size_t lo = hi - 1;
-  const float span = times[hi] - times[lo];
-  const float t = span > 0 ? (time - times[lo]) / span : 1.0f;
+  const float span = ts[hi] - ts[lo];
+  const float t = span > 0 ? (time - ts[lo]) / span : 1.0f;
+  const Vec4& a = values[lo];
+  const Vec4& b = values[hi];
   if (kind == TrackKind::Rotation) {
-    const Quat a = AsQuat(values[lo]), b = AsQuat(values[hi]);
-    const Quat q =
-        arcs.size() + 1 == values.size() ? ArcSlerp(a, b, t, arcs[lo]) : glm::slerp(a, b, t);
+    if (arcs.size() + 1 == values.size()) return ArcSlerp(a, b, t, arcs[lo]);
+    const Quat q = glm::slerp(AsQuat(a), AsQuat(b), t);
     return Vec4{q.x, q.y, q.z, q.w};
   }
-  return values[lo] + (values[hi] - values[lo]) * t;
+  return a + (b - a) * t;
 }
 
 void Track::PrepareArcs() {
@@ -89,6 +93,20 @@ void Track::PrepareArcs() {
       arc.sinAngle = std::sin(arc.angle);
     }
   }
+}
+
+double LoopRemainder(double time, double length) {
+  if (!(time >= 0) || !(time < length * 0x1p28)) return std::fmod(time, length);
+  // The true remainder time - n * length is a double, and so is n * length while n stays below
+  // 2^28 and length has a float's bits: the subtraction is exact. Should the quotient round
+  // across a whole number, n is one off; the last step puts that right, again exactly.
+  const double n = static_cast<double>(static_cast<int64_t>(time / length));
+  double r = time - n * length;
+  if (r < 0)
+    r += length;
+  else if (r >= length)
+    r -= length;
+  return r;
 }
 
 Clip::Clip(std::string name, float length, WrapMode wrapMode)

@@ -81,6 +81,10 @@ class Clip {
 
 using ClipRef = std::shared_ptr<const Clip>;
 
+// std::fmod(time, length) to the bit for length > 0, without its long division for the times
+// of play (0 or more and below 2^28 lengths); other times go to std::fmod.
+double LoopRemainder(double time, double length);
+
 // A clip of one property track on the object itself running from `from` to `to` over seconds,
 // e.g. a panel's "opacity" fade.
 ClipRef MakePropertyClip(std::string name, std::string property, float from, float to,

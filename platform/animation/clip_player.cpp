@@ -1,6 +1,7 @@
 #include "platform/animation/clip_player.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/animation/animatable.h"
@@ -66,7 +67,7 @@ float ClipState::SampleTime() const {
   const float length = Length();
   if (length <= 0) return 0;
   if (GetWrapMode() == WrapMode::Loop) {
-    float t = static_cast<float>(std::fmod(time_, static_cast<double>(length)));
+    float t = static_cast<float>(LoopRemainder(time_, static_cast<double>(length)));
     if (t < 0) t += length;
     // The end of a pass shows the last frame rather than the first.
     if (t == 0 && time_ != 0) t = length;
@@ -86,11 +87,13 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->channels_.clear();
   for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
   state->cursors_.assign(state->channels_.size(), 0);
+  lonePose_ = {};
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
+  lonePose_ = {};
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {
@@ -210,14 +213,29 @@ bool ClipPlayer::IsSynced(int layer) const {
 // ---------------------------------------------------------------- ClipPlayer: time
 
 void ClipPlayer::Update(float dt) {
-  Advance(dt);
+  const bool finished = Advance(dt);
   Sample();
-  for (auto& s : states_)
-    if (s->finished_) s->Halt();
+  if (finished)
+    for (auto& s : states_)
+      if (s->finished_) s->Halt();
 }
 
-void ClipPlayer::Advance(float dt) {
-  const double now = Clock::Time();
+bool ClipPlayer::Advance(float dt) {
+  // The clock is read for a clip started this frame only.
+  double now = 0;
+  bool haveNow = false;
+  const bool anySynced = !synced_.empty();
+  bool finished = false;
+  const auto markFinished = [&finished](ClipState& s) {
+    if (s.GetWrapMode() != WrapMode::Once) return;
+    // Frame times summed in floating point land a hair short of a whole length.
+    constexpr double kEpsilon = 1e-6;
+    const double length = s.Length();
+    if ((s.speed_ >= 0 && s.time_ >= length - kEpsilon) || (s.speed_ < 0 && s.time_ < 0)) {
+      s.finished_ = true;
+      finished = true;
+    }
+  };
   for (auto& sp : states_) {
     ClipState& s = *sp;
     if (!s.enabled_) continue;
@@ -233,22 +251,24 @@ void ClipPlayer::Advance(float dt) {
     }
     float step = dt;
     if (s.justStarted_) {
+      if (!haveNow) {
+        now = Clock::Time();
+        haveNow = true;
+      }
       // Started during this frame (after the clock moved): none of this frame's time is its own.
       step = std::clamp(static_cast<float>(now - s.startTime_), 0.0f, dt);
       s.justStarted_ = false;
     }
-    if (!IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+    if (!anySynced || !IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+    // Without synced layers no later step moves this clip's time: its end is judged now.
+    if (!anySynced) markFinished(s);
   }
-  for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
-  for (auto& sp : states_) {
-    ClipState& s = *sp;
-    if (!s.enabled_ || s.GetWrapMode() != WrapMode::Once) continue;
-    // Frame times summed in floating point land a hair short of a whole length.
-    constexpr double kEpsilon = 1e-6;
-    const double length = s.Length();
-    if ((s.speed_ >= 0 && s.time_ >= length - kEpsilon) || (s.speed_ < 0 && s.time_ < 0))
-      s.finished_ = true;
+  if (anySynced) {
+    for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
+    for (auto& sp : states_)
+      if (sp->enabled_) markFinished(*sp);
   }
+  return finished;
 }
 
 void ClipPlayer::AdvanceSynced(int layer, float dt) {
@@ -285,34 +305,63 @@ void ClipPlayer::AdvanceSynced(int layer, float dt) {
 // ---------------------------------------------------------------- ClipPlayer: pose
 
 void ClipPlayer::Sample() {
-  if (!ComputeWeights()) return;  // no weighted clip: the pose is left as it is
+  ClipState* only = nullptr;
+  if (!ComputeWeights(only)) return;  // no weighted clip: the pose is left as it is
+  if (only) {
+    // A lone clip at the sample time and weight of the last sums (e.g. one held at its end)
+    // would make them again to the bit: they are kept, and only the writes are checked, as
+    // something else may have moved a bone since.
+    const float t = only->SampleTime();
+    const LonePose pose{only, std::bit_cast<uint32_t>(t),
+                        std::bit_cast<uint32_t>(only->effectiveWeight_)};
+    if (pose.state != lonePose_.state || pose.timeBits != lonePose_.timeBits ||
+        pose.weightBits != lonePose_.weightBits) {
+      ClearSums();
+      Accumulate(*only, t);
+      lonePose_ = pose;
+    }
+  } else {
+    ClearSums();
+    for (auto& s : states_)
+      if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s, s->SampleTime());
+    lonePose_ = {};
+  }
+  ApplyChannels();
+}
+
+void ClipPlayer::ClearSums() {
   for (Channel& c : channels_) {
     c.sum = Vec4{0};
     c.weight = 0;
   }
-  for (auto& s : states_)
-    if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s);
-  ApplyChannels();
 }
 
-bool ClipPlayer::ComputeWeights() {
+bool ClipPlayer::ComputeWeights(ClipState*& only) {
   // Usually every weighted clip sits on one layer: the first pass of the loop below is all.
   bool oneLayer = true;
   int firstLayer = 0;
   float oneLayerSum = 0;
   size_t weighted = 0;
+  ClipState* first = nullptr;
   for (auto& s : states_) {
     s->effectiveWeight_ = 0;
     if (!s->enabled_ || s->weight_ <= 0) continue;
-    if (weighted++ == 0)
+    if (weighted++ == 0) {
       firstLayer = s->layer_;
-    else if (s->layer_ != firstLayer)
+      first = s.get();
+    } else if (s->layer_ != firstLayer) {
       oneLayer = false;
+    }
     oneLayerSum += s->weight_;
   }
   if (weighted == 0) return false;
   if (oneLayer) {
     const float scale = oneLayerSum > 1 ? 1 / oneLayerSum : 1;
+    if (weighted == 1) {
+      first->effectiveWeight_ = first->weight_ * scale;
+      if (first->effectiveWeight_ > 0) only = first;
+      return true;
+    }
     for (auto& s : states_)
       if (s->enabled_ && s->weight_ > 0) s->effectiveWeight_ = s->weight_ * scale;
     return true;
@@ -346,8 +395,7 @@ bool ClipPlayer::ComputeWeights() {
   return true;
 }
 
-void ClipPlayer::Accumulate(ClipState& state) {
-  const float t = state.SampleTime();
+void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
@@ -364,21 +412,24 @@ void ClipPlayer::Accumulate(ClipState& state) {
   }
 }
 
-SceneObject* ClipPlayer::Target(Channel& c) {
-  if (SceneObject* o = c.target.Get()) return o;
+Transform* ClipPlayer::FindTarget(Channel& c) {
   Transform* t = GetTransform().Find(c.path);
   c.target = t ? &t->Object() : nullptr;
-  return c.target.Get();
+  c.bone = t;
+  return t;
 }
 
 void ClipPlayer::ApplyChannels() {
+  const Engine& engine = Engine::Current();
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
-    SceneObject* target = Target(c);
-    if (!target) continue;
+    // The transform found last is kept while its object lives: a registry check rather than a
+    // path search.
+    Transform* bone = c.bone && engine.Resolve(c.target.GetHandle()) ? c.bone : FindTarget(c);
+    if (!bone) continue;
     // A clip set that covers less than full weight still shows a whole pose.
     const Vec4 v = c.sum / c.weight;
-    Transform& tr = target->GetTransform();
+    Transform& tr = *bone;
     switch (c.kind) {
       case TrackKind::Position:
         if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
@@ -397,7 +448,7 @@ void ClipPlayer::ApplyChannels() {
         break;
       }
       case TrackKind::Property:
-        for (const auto& comp : target->Components())
+        for (const auto& comp : tr.Object().Components())
           if (!comp->Removed())
             if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
               animatable->SetAnimatedValue(c.property, v.x);

@@ -3,6 +3,7 @@
 // higher layers take weight first, and within a layer weights above 1 in sum are shared out.
 // The animation service advances and samples every enabled player once a frame, after OnFrame,
 // on game time (nothing moves while the time scale is 0).
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "platform/core/scene_object.h"
 
 namespace ff {
+
+class Engine;
 
 enum class PlayMode { StopSameLayer, StopAll };
 
@@ -122,6 +125,7 @@ class ClipPlayer : public Component {
     TrackKind kind;
     std::string property;
     Ref<SceneObject> target;  // looked up again while empty
+    Transform* bone = nullptr;  // target's transform, good while target's handle resolves
     Vec4 sum{0};
     float weight = 0;
     Vec4 firstRotation{0};
@@ -132,16 +136,25 @@ class ClipPlayer : public Component {
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
-  void Advance(float dt);
+  bool Advance(float dt);  // true: a once clip reached its end
   void AdvanceSynced(int layer, float dt);
-  bool ComputeWeights();  // false: no clip has weight
-  void Accumulate(ClipState& state);
+  // false: no clip has weight. `only` is the clip with a share of the pose when there is just
+  // one (the usual case), else nullptr.
+  bool ComputeWeights(ClipState*& only);
+  void ClearSums();
+  void Accumulate(ClipState& state, float time);
   void ApplyChannels();
-  SceneObject* Target(Channel& channel);
+  Transform* FindTarget(Channel& channel);
   bool IsSynced(int layer) const;
 
   std::vector<std::unique_ptr<ClipState>> states_;
   std::vector<Channel> channels_;
+  // The channel sums are those of this lone clip at this sample time and weight.
+  struct LonePose {
+    const ClipState* state = nullptr;
+    uint32_t timeBits = 0;
+    uint32_t weightBits = 0;
+  } lonePose_;
   struct SyncedLayer {
     int layer;
     double normalizedTime;

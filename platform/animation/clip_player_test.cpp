@@ -279,6 +279,93 @@ TEST_F(ClipPlayerTest, DefaultClipPlaysAutomaticallyAndRemovedTargetsAreSkipped)
   EXPECT_TRUE(p.IsPlaying("walk"));
 }
 
+TEST_F(ClipPlayerTest, BonesFoundOnceFollowRemovalsReparentingAndRemadeObjects) {
+  // Hand and elbow x run from 0 to 6 over each second.
+  auto c = std::make_shared<Clip>("walk", 1.0f, WrapMode::Loop);
+  c->AddPosition("Arm/Hand", {{0, Vec3{0}}, {1, Vec3{6, 0, 0}}});
+  c->AddPosition("Arm/Elbow", {{0, Vec3{0}}, {1, Vec3{6, 0, 0}}});
+  SceneObject& arm = *hand->Parent();
+  SceneObject& elbow = SceneObject::Create("Elbow", &arm);
+  player->AddClip(c);
+  player->Play("walk");
+  const auto x = [](const SceneObject& o) { return o.GetTransform().LocalPosition().x; };
+  engine.Frames(15, kDt);  // 0.25 s
+  EXPECT_NEAR(x(*hand), 1.5f, 1e-3);
+  EXPECT_NEAR(x(elbow), 1.5f, 1e-3);
+
+  Remove(elbow);  // a sibling goes: the hand is still driven
+  engine.Frames(6, kDt);
+  EXPECT_NEAR(x(*hand), 2.1f, 1e-3);
+
+  const Ref<SceneObject> oldHand(*hand);
+  Remove(*hand);
+  engine.Frames(3, kDt);  // the removed hand is gone and nothing writes to it
+  EXPECT_FALSE(oldHand);
+  SceneObject& remade = SceneObject::Create("Hand", &arm);
+  engine.Frames(6, kDt);  // a new object at the path is picked up
+  EXPECT_NEAR(x(remade), 3.0f, 1e-3);
+
+  // A bone moved elsewhere stays the clip's while it lives; one made at the old path meanwhile
+  // is not driven.
+  remade.GetTransform().SetParent(&root->GetTransform(), false);
+  SceneObject& another = SceneObject::Create("Hand", &arm);
+  engine.Frames(6, kDt);
+  EXPECT_NEAR(x(remade), 3.6f, 1e-3);
+  EXPECT_EQ(x(another), 0.0f);
+}
+
+// Disables another player from a sampled value, as a panel's fade may end a screen.
+class PlayerSwitch : public Component, public Animatable {
+ public:
+  void SetAnimatedValue(std::string_view, float) override {
+    if (ClipPlayer* p = other.Get()) p->SetEnabled(false);
+  }
+  Ref<ClipPlayer> other;
+};
+
+TEST_F(ClipPlayerTest, PlayersLeaveTheServiceWhenDisabledDeactivatedOrEnded) {
+  AnimationService& service = engine.Service<AnimationService>();
+  SceneObject& walker = SceneObject::Create("Walker");
+  SceneObject& walkerHand = SceneObject::Create("Hand", &SceneObject::Create("Arm", &walker));
+  ClipPlayer& other = walker.Add<ClipPlayer>();
+  other.clip = Move("walk", 1, 0, 6, WrapMode::Loop);
+  player->clip = Move("walk", 1, 0, 6, WrapMode::Loop);
+  engine.Frames(1, kDt);
+  EXPECT_EQ(service.PlayerCount(), 2u);
+  const auto walkerX = [&] { return walkerHand.GetTransform().LocalPosition().x; };
+
+  other.SetEnabled(false);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  const float held = walkerX();
+  engine.Frames(3, kDt);
+  EXPECT_EQ(walkerX(), held);
+  other.SetEnabled(true);
+  walker.SetActive(false);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  walker.SetActive(true);
+  EXPECT_EQ(service.PlayerCount(), 2u);
+  engine.Frames(3, kDt);
+  EXPECT_GT(walkerX(), held);
+
+  // One player's sampled value disables the next one in the same frame; that one is skipped.
+  PlayerSwitch& sw = root->Add<PlayerSwitch>();
+  sw.other = other;
+  player->AddClip(MakePropertyClip("fade", "opacity", 1, 0, 5));
+  player->Play("fade", PlayMode::StopAll);
+  const float before = walkerX();
+  engine.Frames(2, kDt);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  EXPECT_EQ(walkerX(), before);
+
+  other.SetEnabled(true);
+  Remove(walker);
+  engine.Frames(2, kDt);  // ended with its object: gone from the service, nothing touches it
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  Remove(*root);
+  engine.Frames(1, kDt);
+  EXPECT_EQ(service.PlayerCount(), 0u);
+}
+
 TEST_F(ClipPlayerTest, AnimatorParametersPickTheClip) {
   player->AddClip(Move("idle", 1, 0, 0, WrapMode::Loop));
   player->AddClip(Move("LeftMove", 1, -3, -3, WrapMode::ClampForever));
@@ -382,6 +469,30 @@ TEST_F(ClipPlayerTest, AnUnchangedPoseLeavesTheTransformVersionAlone) {
   EXPECT_NEAR(HandX(), 0.0f, 1e-6);
   EXPECT_NEAR(hand->GetTransform().LocalPosition().z, -0.5f, 1e-6);
   EXPECT_NEAR(hand->GetTransform().LocalScale().x, 2.0f, 1e-6);
+}
+
+TEST_F(ClipPlayerTest, AHeldPoseFollowsAReplacedClipAndClipsBlendedInAndOut) {
+  player->AddClip(Move("fall", 0.5f, 0, 4, WrapMode::ClampForever));
+  player->AddClip(Move("lean", 0.5f, 0, 8, WrapMode::ClampForever));
+  player->Play("fall");
+  engine.Frames(40, kDt);  // held at its end
+  EXPECT_FLOAT_EQ(HandX(), 4.0f);
+
+  // The same state, time and weight with other keys.
+  player->AddClip(Move("fall", 0.5f, 0, 2, WrapMode::ClampForever));
+  engine.Frames(1, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
+
+  // Another clip shares the pose, then leaves: the lone clip's pose comes back.
+  ASSERT_TRUE(player->Blend("lean", 1, 0));
+  engine.Frames(40, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 5.0f);
+  player->Stop("lean");
+  engine.Frames(1, kDt);
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
+  player->RemoveClip("fall");
+  engine.Frames(1, kDt);  // nothing plays: the pose stays
+  EXPECT_FLOAT_EQ(HandX(), 2.0f);
 }
 
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace ff {
 namespace {
@@ -100,6 +105,37 @@ TEST(TrackSampleTest, AStaleCursorStillFindsTheRightKeys) {
     EXPECT_EQ(cursor, 3u);
     cursor = stale;
     EXPECT_FLOAT_EQ(track.Sample(1.5f, cursor).x, 5.0f);
+  }
+}
+
+TEST(LoopRemainderTest, GivesTheBitsOfFmod) {
+  // Frame sums as a clip's time gathers them, at several speeds, and edge times.
+  std::vector<double> times = {0.0, -0.0, 1e-300, -0.25, -7.5, 1e9, 1e30,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+  for (float speed : {1.0f, 0.6f, 1.37f, 2.5f}) {
+    double time = 0;
+    for (int frame = 0; frame < 20000; ++frame) {
+      time += static_cast<double>(static_cast<float>(1.0 / 60)) * speed;
+      times.push_back(time);
+    }
+  }
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> any(0, 500);
+  for (int i = 0; i < 20000; ++i) times.push_back(any(random));
+  for (float length : {1.2f, 0.45f, 2.0f, 0.7f, 1.0f / 3, 1e-3f, 250.0f}) {
+    const double l = length;
+    for (double x : {l, 2 * l, 3 * l, 1000 * l, std::nextafter(l, 0.0), std::nextafter(3 * l, 0.0)})
+      times.push_back(x);
+    for (double time : times) {
+      const double expected = std::fmod(time, l), got = LoopRemainder(time, l);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(got)) << time;
+        continue;
+      }
+      ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected))
+          << "time " << time << " length " << length;
+    }
   }
 }
 
