@@ -136,6 +136,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& o = *obj;
   Register(o);
   o.serial_ = nextSerial_++;
+  o.ownedIndex_ = owned_.size();
   owned_.push_back(std::move(obj));
   ++objectCount_;
   roots_.push_back(&o);
@@ -284,7 +285,14 @@ void Engine::KeepAcrossScenes(SceneObject& object) {
 
 void Engine::DestroyTree(SceneObject& o) {
   // Children end first; then the object's own components are told, then it leaves the registry.
-  for (SceneObject* child : std::vector<SceneObject*>(o.transform_.children_)) DestroyTree(*child);
+  // The children as they were are kept on one shared stack (indexed: deeper levels may grow it),
+  // so ending a tree allocates nothing per object.
+  const size_t first = destroyStack_.size();
+  destroyStack_.insert(destroyStack_.end(), o.transform_.children_.begin(),
+                       o.transform_.children_.end());
+  const size_t end = destroyStack_.size();
+  for (size_t i = first; i < end; ++i) DestroyTree(*destroyStack_[i]);
+  destroyStack_.resize(first);
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enabledCalled_) {
@@ -311,19 +319,20 @@ void Engine::DestroyTree(SceneObject& o) {
   componentsDirty_ = true;
   o.removed_ = true;
   --objectCount_;
+  ended_.push_back(&o);
 }
 
 void Engine::FlushRemovals() {
   while (!removals_.empty()) {
-    std::vector<SceneObject*> batch;
-    batch.swap(removals_);
-    std::vector<SceneObject*> destroyed;
-    for (SceneObject* o : batch) {
+    // Removals made while these end come in the next round; the two lists trade their storage.
+    removalBatch_.swap(removals_);
+    for (SceneObject* o : removalBatch_) {
       // Children are ended with their parent.
       if (Resolve(o->GetHandle()) != o) continue;
       if (o->Parent() && o->Parent()->removed_) continue;
       DestroyTree(*o);
     }
+    removalBatch_.clear();
   }
   if (rootsDirty_) {
     std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
@@ -334,11 +343,19 @@ void Engine::FlushRemovals() {
     std::erase_if(stepList_, [](Component* c) { return c->removed_; });
     std::erase_if(guiList_, [](Component* c) { return c->removed_; });
     std::erase_if(components_, [](Component* c) { return c->removed_; });
-    std::erase_if(owned_, [this](const std::unique_ptr<SceneObject>& o) {
-      return o->removed_ && Resolve(o->GetHandle()) != o.get();
-    });
     componentsDirty_ = false;
   }
+  // The ended objects' memory goes last, after every list above has let go of their components;
+  // the last live entry takes each one's place.
+  for (SceneObject* o : ended_) {
+    const size_t at = o->ownedIndex_;
+    if (at != owned_.size() - 1) {
+      owned_.back()->ownedIndex_ = at;
+      std::swap(owned_[at], owned_.back());
+    }
+    owned_.pop_back();
+  }
+  ended_.clear();
 }
 
 // ---------------------------------------------------------------- scenes

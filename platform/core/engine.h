@@ -166,7 +166,9 @@ class Engine {
   Engine* previous_ = nullptr;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object, in no order
+  std::vector<SceneObject*> ended_;                  // ended in this flush, freed at its end
+  std::vector<SceneObject*> destroyStack_;  // DestroyTree's copies of children lists, one per level
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order
   // Components whose type overrides the frame, step or gui hook, so the per-frame loops touch
@@ -177,6 +179,7 @@ class Engine {
   std::vector<Handle> pendingCreate_;
   std::vector<Handle> pendingStart_;
   std::vector<SceneObject*> removals_;
+  std::vector<SceneObject*> removalBatch_;  // the round FlushRemovals is ending
   int batchDepth_ = 0;
   size_t objectCount_ = 0;
   uint64_t nextSerial_ = 1;

@@ -149,6 +149,71 @@ TEST(EngineRefs, RemovingAParentEndsItsChildren) {
   EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+// Removes another object when it ends: a removal made during the end-of-frame flush.
+class RemovesOnRemove : public Component {
+ public:
+  Ref<SceneObject> other;
+  void OnRemove() override {
+    if (SceneObject* o = other.Get()) Remove(*o);
+  }
+};
+
+TEST(EngineRemoval, RemovalsInAnyOrderEndExactlyThoseTreesChildrenFirst) {
+  std::vector<std::string> j;
+  Engine engine;
+  std::vector<Ref<SceneObject>> roots, kids;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject& r = SceneObject::Create("R" + std::to_string(i));
+    r.Add<Recorder>(&j, r.Name());
+    roots.emplace_back(r);
+    for (int k = 0; k < 2; ++k) {
+      SceneObject& c = SceneObject::Create(r.Name() + "c" + std::to_string(k), &r);
+      c.Add<Recorder>(&j, c.Name());
+      kids.emplace_back(c);
+    }
+  }
+  // R6's end removes R1 in the same flush; the order of a round is the order of the calls.
+  roots[6]->Add<RemovesOnRemove>().other = *roots[1];
+  engine.Frame(kFrame);
+  j.clear();
+  // Rounds over frames, so later removals hit objects whose bookkeeping earlier ones moved.
+  const std::vector<std::vector<int>> rounds = {{0, 7}, {3}, {6, 2}, {5, 4}};
+  std::vector<bool> gone(8, false);
+  for (const auto& round : rounds) {
+    for (int i : round) {
+      Remove(*roots[static_cast<size_t>(i)]);
+      gone[static_cast<size_t>(i)] = true;
+    }
+    if (gone[6]) gone[1] = true;
+    engine.Frame(kFrame);
+    size_t alive = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(static_cast<bool>(roots[i]), !gone[i]) << "R" << i;
+      for (size_t k = 0; k < 2; ++k) EXPECT_EQ(static_cast<bool>(kids[i * 2 + k]), !gone[i]);
+      if (!gone[i]) {
+        alive += 3;
+        EXPECT_EQ(roots[i]->Name(), "R" + std::to_string(i));
+        EXPECT_EQ(kids[i * 2 + 1]->Parent(), roots[i].Get());
+      }
+    }
+    EXPECT_EQ(engine.ObjectCount(), alive);
+    EXPECT_EQ(engine.Components().size(), alive + (gone[6] ? 0u : 1u));
+  }
+  const std::vector<std::string> expected = {
+      "R0c0:disable", "R0c0:remove", "R0c1:disable", "R0c1:remove", "R0:disable", "R0:remove",
+      "R7c0:disable", "R7c0:remove", "R7c1:disable", "R7c1:remove", "R7:disable", "R7:remove",
+      "R3c0:disable", "R3c0:remove", "R3c1:disable", "R3c1:remove", "R3:disable", "R3:remove",
+      "R6c0:disable", "R6c0:remove", "R6c1:disable", "R6c1:remove", "R6:disable", "R6:remove",
+      "R2c0:disable", "R2c0:remove", "R2c1:disable", "R2c1:remove", "R2:disable", "R2:remove",
+      "R1c0:disable", "R1c0:remove", "R1c1:disable", "R1c1:remove", "R1:disable", "R1:remove",
+      "R5c0:disable", "R5c0:remove", "R5c1:disable", "R5c1:remove", "R5:disable", "R5:remove",
+      "R4c0:disable", "R4c0:remove", "R4c1:disable", "R4c1:remove", "R4:disable", "R4:remove"};
+  EXPECT_EQ(j, expected);
+  // Scene order of what is left is still creation order.
+  SceneObject& late = SceneObject::Create("Late");
+  EXPECT_EQ(engine.Roots().back(), &late);
+}
+
 TEST(EngineRemoval, DelayedRemovalHappensAtItsGameTime) {
   Engine engine;
   Ref<SceneObject> ref(SceneObject::Create("Later"));
