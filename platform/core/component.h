@@ -85,6 +85,7 @@ class Component : public Entity {
   bool hasFrame_ = false;  // set when it is added, from its type
   bool hasStep_ = false;
   bool hasGui_ = false;
+  uint64_t serial_ = 0;  // creation order among the engine's components
 };
 
 // The per-frame hooks a component type overrides: a member pointer to a hook the type does not

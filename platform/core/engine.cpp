@@ -171,8 +171,8 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasStep_ = hooks.step;
   comp.hasGui_ = hooks.gui;
   Register(comp);
+  comp.serial_ = nextComponentSerial_++;
   o.components_.push_back(std::move(c));
-  components_.push_back(&comp);
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);
   if (hooks.gui) guiList_.push_back(&comp);
@@ -342,7 +342,6 @@ void Engine::FlushRemovals() {
     std::erase_if(frameList_, [](Component* c) { return c->removed_; });
     std::erase_if(stepList_, [](Component* c) { return c->removed_; });
     std::erase_if(guiList_, [](Component* c) { return c->removed_; });
-    std::erase_if(components_, [](Component* c) { return c->removed_; });
     componentsDirty_ = false;
   }
   // The ended objects' memory goes last, after every list above has let go of their components;
@@ -479,16 +478,38 @@ void Engine::RunStarts() {
 
 // ---------------------------------------------------------------- application
 
+std::vector<Component*> Engine::ComponentsAfter(uint64_t serial) const {
+  std::vector<Component*> out;
+  for (const auto& o : owned_)
+    for (const auto& c : o->components_)
+      if (c->serial_ > serial) out.push_back(c.get());
+  std::sort(out.begin(), out.end(),
+            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+  return out;
+}
+
+template <class Fn>
+void Engine::ForEachComponent(Fn fn) {
+  for (uint64_t seen = 0;;) {
+    const std::vector<Component*> round = ComponentsAfter(seen);
+    if (round.empty()) return;
+    seen = round.back()->serial_;
+    for (Component* c : round) fn(*c);
+  }
+}
+
 void Engine::RequestQuit() {
   if (quitRequested_) return;
   quitRequested_ = true;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]->IsActiveAndEnabled()) components_[i]->OnAppQuit();
+  ForEachComponent([](Component& c) {
+    if (c.IsActiveAndEnabled()) c.OnAppQuit();
+  });
 }
 
 void Engine::SendAppPause(bool paused) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]->IsActiveAndEnabled()) components_[i]->OnAppPause(paused);
+  ForEachComponent([paused](Component& c) {
+    if (c.IsActiveAndEnabled()) c.OnAppPause(paused);
+  });
 }
 
 // ---------------------------------------------------------------- facades

@@ -81,8 +81,8 @@ class Engine {
   template <class F>
   void ForEachObject(F&& fn, bool includeInactive = false) const;
   // Every component in creation order (removed ones leave at the end of the frame); hooks run in
-  // this order. Components added while iterating are appended.
-  const std::vector<Component*>& Components() const { return components_; }
+  // this order. Gathered on each call, for the rare passes over every component, never per frame.
+  std::vector<Component*> Components() const { return ComponentsAfter(0); }
   // The components whose type overrides OnGui.
   const std::vector<Component*>& GuiComponents() const { return guiList_; }
   size_t ObjectCount() const { return objectCount_; }
@@ -147,6 +147,10 @@ class Engine {
   // Calls fn on every service in order; a service made meanwhile is safe to add.
   template <class Fn>
   void ForEachService(Fn fn);
+  // Calls fn on every component in creation order; components fn adds come after, in theirs.
+  template <class Fn>
+  void ForEachComponent(Fn fn);
+  std::vector<Component*> ComponentsAfter(uint64_t serial) const;  // made after that one
   void Register(Entity& e);
   void Unregister(Entity& e);
   void AttachComponent(SceneObject& o, std::unique_ptr<Component> c, ComponentHooks hooks);
@@ -170,7 +174,6 @@ class Engine {
   std::vector<SceneObject*> ended_;                  // ended in this flush, freed at its end
   std::vector<SceneObject*> destroyStack_;  // DestroyTree's copies of children lists, one per level
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;  // creation order
   // Components whose type overrides the frame, step or gui hook, so the per-frame loops touch
   // only what works; removed ones leave at the end of the frame.
   std::vector<Component*> frameList_, stepList_, guiList_;
@@ -183,6 +186,7 @@ class Engine {
   int batchDepth_ = 0;
   size_t objectCount_ = 0;
   uint64_t nextSerial_ = 1;
+  uint64_t nextComponentSerial_ = 1;
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string currentScene_;

@@ -214,6 +214,52 @@ TEST(EngineRemoval, RemovalsInAnyOrderEndExactlyThoseTreesChildrenFirst) {
   EXPECT_EQ(engine.Roots().back(), &late);
 }
 
+// Notes the application hooks under its name; the first quit it sees adds one more listener.
+class AppListener : public Component {
+ public:
+  AppListener(std::vector<std::string>* journal, std::string name)
+      : journal_(journal), name_(std::move(name)) {}
+  bool addOnQuit = false;
+  void OnAppQuit() override {
+    journal_->push_back(name_ + ":quit");
+    if (addOnQuit) Object().Add<AppListener>(journal_, name_ + "+");
+  }
+  void OnAppPause(bool paused) override {
+    journal_->push_back(name_ + (paused ? ":pause" : ":resume"));
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string name_;
+};
+
+TEST(EngineApplication, PauseAndQuitReachComponentsInCreationOrderAddedOnesLast) {
+  std::vector<std::string> j;
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  a.Add<AppListener>(&j, "a1");
+  b.Add<AppListener>(&j, "b1").addOnQuit = true;
+  // Made later under A: scene order would put it before b1, creation order does not.
+  SceneObject::Create("A child", &a).Add<AppListener>(&j, "c1");
+  a.Add<AppListener>(&j, "a2");
+  SceneObject& off = SceneObject::Create("Off");
+  off.Add<AppListener>(&j, "off");
+  off.SetActive(false);
+  b.Add<AppListener>(&j, "disabled").SetEnabled(false);
+  SceneObject& gone = SceneObject::Create("Gone");
+  gone.Add<AppListener>(&j, "gone");
+  Remove(gone);
+  engine.Frame(kFrame);
+  engine.SendAppPause(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"a1:pause", "b1:pause", "c1:pause", "a2:pause"}));
+  j.clear();
+  engine.RequestQuit();
+  EXPECT_EQ(j, (std::vector<std::string>{"a1:quit", "b1:quit", "c1:quit", "a2:quit", "b1+:quit"}));
+  EXPECT_EQ(engine.Components().size(), 7u);
+  EXPECT_EQ(engine.Components().back()->Object().Name(), "B");
+}
+
 TEST(EngineRemoval, DelayedRemovalHappensAtItsGameTime) {
   Engine engine;
   Ref<SceneObject> ref(SceneObject::Create("Later"));
