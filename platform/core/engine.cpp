@@ -22,12 +22,17 @@ Engine* gCurrent = nullptr;
 uint32_t gNextGeneration = 1;
 }  // namespace
 
-Entity* ResolveHandle(Handle h) {
-  return gCurrent ? gCurrent->Resolve(h) : nullptr;
+namespace detail {
+Registry gRegistry;
+}
+
+void Engine::PublishRegistry() const {
+  detail::gRegistry = {slots_.data(), static_cast<uint32_t>(slots_.size())};
 }
 
 Engine::Engine() : previous_(gCurrent) {
   gCurrent = this;
+  PublishRegistry();
 }
 
 Engine::~Engine() {
@@ -39,6 +44,10 @@ Engine::~Engine() {
   serviceIndex_.clear();
   services_.clear();
   gCurrent = previous_;
+  if (gCurrent)
+    gCurrent->PublishRegistry();
+  else
+    detail::gRegistry = {};
 }
 
 Engine& Engine::Current() {
@@ -59,6 +68,7 @@ void Engine::Register(Entity& e) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    if (gCurrent == this) PublishRegistry();
   }
   uint32_t gen = gNextGeneration++;
   if (gNextGeneration == 0) gNextGeneration = 1;

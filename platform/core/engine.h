@@ -122,10 +122,8 @@ class Engine {
  private:
   friend class SceneObject;
   friend class Component;
-  struct Slot {
-    Entity* entity = nullptr;
-    uint32_t generation = 0;
-  };
+  using Slot = detail::RegistrySlot;
+  void PublishRegistry() const;  // points the inline look-up at this engine's slots
   // Scratch stacks of ForEachObject, one per nesting level, kept between calls.
   class WalkStack {
    public:

@@ -138,6 +138,29 @@ TEST(EngineRefs, RemovedObjectReadsEmptyAtTheEndOfThatFrame) {
   EXPECT_FALSE(ref);
 }
 
+TEST(EngineRefs, RefsReadTheCurrentEngineAsItGrowsAndTheOuterOneAgainWhenAnInnerEnds) {
+  Engine outer;
+  Ref<SceneObject> first(SceneObject::Create("First"));
+  std::vector<Ref<SceneObject>> many;
+  for (int i = 0; i < 300; ++i) many.emplace_back(SceneObject::Create("O" + std::to_string(i)));
+  EXPECT_EQ(first->Name(), "First");  // the registry moved as it grew; refs follow it
+  EXPECT_EQ(many.back()->Name(), "O299");
+  {
+    Engine inner;
+    EXPECT_FALSE(first);  // another engine's handle names nothing here
+    Ref<SceneObject> own(SceneObject::Create("Inner"));
+    for (int i = 0; i < 300; ++i) SceneObject::Create("I");
+    EXPECT_EQ(own->Name(), "Inner");
+    EXPECT_FALSE(many[5]);
+  }
+  EXPECT_EQ(first->Name(), "First");
+  EXPECT_EQ(many[5]->Name(), "O5");
+  Remove(*many[5]);
+  outer.Frame(kFrame);
+  EXPECT_FALSE(many[5]);
+  EXPECT_TRUE(many[6]);
+}
+
 TEST(EngineRefs, RemovingAParentEndsItsChildren) {
   Engine engine;
   SceneObject& parent = SceneObject::Create("P");
