@@ -220,8 +220,9 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) const {
     stack.pop_back();
     if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
     if (!fn(*o)) return;
+    // Pushed one by one: most objects have none or a few, and a range insert costs more.
     const auto& children = o->GetTransform().Children();
-    stack.insert(stack.end(), children.rbegin(), children.rend());
+    for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
   }
 }
 
