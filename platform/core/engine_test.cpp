@@ -432,6 +432,59 @@ struct Joiner : EngineService {
   PhaseJournal& j;
 };
 
+// Many component types, some reached through a second base at an offset, to fill the remembered
+// casts well past a handful of types.
+struct Marker {
+  virtual ~Marker() = default;
+  int mark = 7;
+};
+template <int N>
+class Numbered : public Component {
+ public:
+  int number = N;
+};
+template <int N>
+class MarkedNumbered : public Marker, public Numbered<N> {};
+
+template <int... N>
+void AddNumbered(SceneObject& o, std::integer_sequence<int, N...>) {
+  (o.Add<Numbered<N>>(), ...);
+  (o.Add<MarkedNumbered<N + 100>>(), ...);
+}
+template <int... N>
+std::vector<int> FoundNumbers(const SceneObject& o, std::integer_sequence<int, N...>) {
+  std::vector<int> out;
+  auto note = [&](auto* c) { out.push_back(c ? c->number : -1); };
+  (note(o.Get<Numbered<N>>()), ...);
+  (note(o.Get<MarkedNumbered<N + 100>>()), ...);
+  return out;
+}
+
+TEST(EngineComponents, TypedLookUpsStayRightAcrossManyTypesAndOffsets) {
+  Engine engine;
+  constexpr auto kTypes = std::make_integer_sequence<int, 90>{};
+  SceneObject& all = SceneObject::Create("All");
+  SceneObject& none = SceneObject::Create("None");
+  none.Add<Numbered<-1>>();  // a type none of the look-ups ask for
+  AddNumbered(all, kTypes);
+  std::vector<int> expected;
+  for (int i = 0; i < 90; ++i) expected.push_back(i);
+  for (int i = 0; i < 90; ++i) expected.push_back(i + 100);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first remembered
+    EXPECT_EQ(FoundNumbers(all, kTypes), expected);
+    EXPECT_EQ(FoundNumbers(none, kTypes), std::vector<int>(180, -1));
+    // Through the second base the address moves; the component found is still the right one.
+    Marker* m = none.Get<Marker>();
+    EXPECT_EQ(m, nullptr);
+    auto* marked = all.Get<MarkedNumbered<150>>();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(all.Get<Marker>(), static_cast<Marker*>(all.Get<MarkedNumbered<100>>()));
+    EXPECT_EQ(all.Get<Marker>()->mark, 7);
+    EXPECT_EQ(all.GetAll<Marker>().size(), 90u);
+    EXPECT_EQ(all.GetAll<Component>().size(), 180u);
+  }
+}
+
 TEST(EngineServices, InstalledServicesRunByOrderThenInstallOrder) {
   PhaseJournal j;
   Engine engine;
