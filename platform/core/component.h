@@ -85,6 +85,7 @@ class Component : public Entity {
   bool hasFrame_ = false;  // set when it is added, from its type
   bool hasStep_ = false;
   bool hasGui_ = false;
+  uint64_t serial_ = 0;  // creation order among the engine's components
 };
 
 // The per-frame hooks a component type overrides: a member pointer to a hook the type does not
@@ -104,8 +105,9 @@ constexpr ComponentHooks OverriddenHooks() {
 
 // dynamic_cast<T*>(c), remembered per most-derived type: what a cast gives (null, or the same
 // offset from the component) depends on nothing else, and component searches run every frame
-// over components that are mostly not a T. Each thread keeps its own small table; a type that
-// finds its slots taken is cast as before.
+// over components that are mostly not a T. Each thread keeps its own table, probed until the
+// type or a free slot turns up (a program has far fewer component types than slots); a type that
+// finds the table full is cast as before.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_base_of_v<T, Component>) {
@@ -117,12 +119,14 @@ T* ComponentAs(Component* c) {
       std::ptrdiff_t offset = 0;
       bool isA = false;
     };
-    constexpr size_t kSlots = 32;
+    constexpr size_t kSlots = 128;  // a power of two
     static thread_local Slot slots[kSlots];
     const std::type_info* type = &typeid(*c);
-    const size_t home = (reinterpret_cast<uintptr_t>(type) >> 4) % kSlots;
-    for (size_t probe = 0; probe < 4; ++probe) {
-      Slot& s = slots[(home + probe) % kSlots];
+    // Type infos lie a few words apart: a multiplicative hash spreads neighbours over the table.
+    const size_t home =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 57);
+    for (size_t probe = 0; probe < kSlots; ++probe) {
+      Slot& s = slots[(home + probe) & (kSlots - 1)];
       if (s.type == type)
         return s.isA ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
       if (!s.type) {

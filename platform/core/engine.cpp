@@ -22,12 +22,17 @@ Engine* gCurrent = nullptr;
 uint32_t gNextGeneration = 1;
 }  // namespace
 
-Entity* ResolveHandle(Handle h) {
-  return gCurrent ? gCurrent->Resolve(h) : nullptr;
+namespace detail {
+Registry gRegistry;
+}
+
+void Engine::PublishRegistry() const {
+  detail::gRegistry = {slots_.data(), static_cast<uint32_t>(slots_.size())};
 }
 
 Engine::Engine() : previous_(gCurrent) {
   gCurrent = this;
+  PublishRegistry();
 }
 
 Engine::~Engine() {
@@ -39,6 +44,10 @@ Engine::~Engine() {
   serviceIndex_.clear();
   services_.clear();
   gCurrent = previous_;
+  if (gCurrent)
+    gCurrent->PublishRegistry();
+  else
+    detail::gRegistry = {};
 }
 
 Engine& Engine::Current() {
@@ -59,6 +68,7 @@ void Engine::Register(Entity& e) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    if (gCurrent == this) PublishRegistry();
   }
   uint32_t gen = gNextGeneration++;
   if (gNextGeneration == 0) gNextGeneration = 1;
@@ -136,6 +146,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   SceneObject& o = *obj;
   Register(o);
   o.serial_ = nextSerial_++;
+  o.ownedIndex_ = owned_.size();
   owned_.push_back(std::move(obj));
   ++objectCount_;
   roots_.push_back(&o);
@@ -170,8 +181,8 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasStep_ = hooks.step;
   comp.hasGui_ = hooks.gui;
   Register(comp);
+  comp.serial_ = nextComponentSerial_++;
   o.components_.push_back(std::move(c));
-  components_.push_back(&comp);
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);
   if (hooks.gui) guiList_.push_back(&comp);
@@ -284,7 +295,14 @@ void Engine::KeepAcrossScenes(SceneObject& object) {
 
 void Engine::DestroyTree(SceneObject& o) {
   // Children end first; then the object's own components are told, then it leaves the registry.
-  for (SceneObject* child : std::vector<SceneObject*>(o.transform_.children_)) DestroyTree(*child);
+  // The children as they were are kept on one shared stack (indexed: deeper levels may grow it),
+  // so ending a tree allocates nothing per object.
+  const size_t first = destroyStack_.size();
+  destroyStack_.insert(destroyStack_.end(), o.transform_.children_.begin(),
+                       o.transform_.children_.end());
+  const size_t end = destroyStack_.size();
+  for (size_t i = first; i < end; ++i) DestroyTree(*destroyStack_[i]);
+  destroyStack_.resize(first);
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enabledCalled_) {
@@ -311,19 +329,20 @@ void Engine::DestroyTree(SceneObject& o) {
   componentsDirty_ = true;
   o.removed_ = true;
   --objectCount_;
+  ended_.push_back(&o);
 }
 
 void Engine::FlushRemovals() {
   while (!removals_.empty()) {
-    std::vector<SceneObject*> batch;
-    batch.swap(removals_);
-    std::vector<SceneObject*> destroyed;
-    for (SceneObject* o : batch) {
+    // Removals made while these end come in the next round; the two lists trade their storage.
+    removalBatch_.swap(removals_);
+    for (SceneObject* o : removalBatch_) {
       // Children are ended with their parent.
       if (Resolve(o->GetHandle()) != o) continue;
       if (o->Parent() && o->Parent()->removed_) continue;
       DestroyTree(*o);
     }
+    removalBatch_.clear();
   }
   if (rootsDirty_) {
     std::erase_if(roots_, [](SceneObject* r) { return r->destroyed_; });
@@ -333,12 +352,19 @@ void Engine::FlushRemovals() {
     std::erase_if(frameList_, [](Component* c) { return c->removed_; });
     std::erase_if(stepList_, [](Component* c) { return c->removed_; });
     std::erase_if(guiList_, [](Component* c) { return c->removed_; });
-    std::erase_if(components_, [](Component* c) { return c->removed_; });
-    std::erase_if(owned_, [this](const std::unique_ptr<SceneObject>& o) {
-      return o->removed_ && Resolve(o->GetHandle()) != o.get();
-    });
     componentsDirty_ = false;
   }
+  // The ended objects' memory goes last, after every list above has let go of their components;
+  // the last live entry takes each one's place.
+  for (SceneObject* o : ended_) {
+    const size_t at = o->ownedIndex_;
+    if (at != owned_.size() - 1) {
+      owned_.back()->ownedIndex_ = at;
+      std::swap(owned_[at], owned_.back());
+    }
+    owned_.pop_back();
+  }
+  ended_.clear();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -462,16 +488,38 @@ void Engine::RunStarts() {
 
 // ---------------------------------------------------------------- application
 
+std::vector<Component*> Engine::ComponentsAfter(uint64_t serial) const {
+  std::vector<Component*> out;
+  for (const auto& o : owned_)
+    for (const auto& c : o->components_)
+      if (c->serial_ > serial) out.push_back(c.get());
+  std::sort(out.begin(), out.end(),
+            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+  return out;
+}
+
+template <class Fn>
+void Engine::ForEachComponent(Fn fn) {
+  for (uint64_t seen = 0;;) {
+    const std::vector<Component*> round = ComponentsAfter(seen);
+    if (round.empty()) return;
+    seen = round.back()->serial_;
+    for (Component* c : round) fn(*c);
+  }
+}
+
 void Engine::RequestQuit() {
   if (quitRequested_) return;
   quitRequested_ = true;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]->IsActiveAndEnabled()) components_[i]->OnAppQuit();
+  ForEachComponent([](Component& c) {
+    if (c.IsActiveAndEnabled()) c.OnAppQuit();
+  });
 }
 
 void Engine::SendAppPause(bool paused) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]->IsActiveAndEnabled()) components_[i]->OnAppPause(paused);
+  ForEachComponent([paused](Component& c) {
+    if (c.IsActiveAndEnabled()) c.OnAppPause(paused);
+  });
 }
 
 // ---------------------------------------------------------------- facades

@@ -81,8 +81,8 @@ class Engine {
   template <class F>
   void ForEachObject(F&& fn, bool includeInactive = false) const;
   // Every component in creation order (removed ones leave at the end of the frame); hooks run in
-  // this order. Components added while iterating are appended.
-  const std::vector<Component*>& Components() const { return components_; }
+  // this order. Gathered on each call, for the rare passes over every component, never per frame.
+  std::vector<Component*> Components() const { return ComponentsAfter(0); }
   // The components whose type overrides OnGui.
   const std::vector<Component*>& GuiComponents() const { return guiList_; }
   size_t ObjectCount() const { return objectCount_; }
@@ -122,10 +122,8 @@ class Engine {
  private:
   friend class SceneObject;
   friend class Component;
-  struct Slot {
-    Entity* entity = nullptr;
-    uint32_t generation = 0;
-  };
+  using Slot = detail::RegistrySlot;
+  void PublishRegistry() const;  // points the inline look-up at this engine's slots
   // Scratch stacks of ForEachObject, one per nesting level, kept between calls.
   class WalkStack {
    public:
@@ -147,6 +145,10 @@ class Engine {
   // Calls fn on every service in order; a service made meanwhile is safe to add.
   template <class Fn>
   void ForEachService(Fn fn);
+  // Calls fn on every component in creation order; components fn adds come after, in theirs.
+  template <class Fn>
+  void ForEachComponent(Fn fn);
+  std::vector<Component*> ComponentsAfter(uint64_t serial) const;  // made after that one
   void Register(Entity& e);
   void Unregister(Entity& e);
   void AttachComponent(SceneObject& o, std::unique_ptr<Component> c, ComponentHooks hooks);
@@ -166,9 +168,10 @@ class Engine {
   Engine* previous_ = nullptr;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
-  std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object, in no order
+  std::vector<SceneObject*> ended_;                  // ended in this flush, freed at its end
+  std::vector<SceneObject*> destroyStack_;  // DestroyTree's copies of children lists, one per level
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;  // creation order
   // Components whose type overrides the frame, step or gui hook, so the per-frame loops touch
   // only what works; removed ones leave at the end of the frame.
   std::vector<Component*> frameList_, stepList_, guiList_;
@@ -177,9 +180,11 @@ class Engine {
   std::vector<Handle> pendingCreate_;
   std::vector<Handle> pendingStart_;
   std::vector<SceneObject*> removals_;
+  std::vector<SceneObject*> removalBatch_;  // the round FlushRemovals is ending
   int batchDepth_ = 0;
   size_t objectCount_ = 0;
   uint64_t nextSerial_ = 1;
+  uint64_t nextComponentSerial_ = 1;
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string currentScene_;
@@ -215,8 +220,9 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) const {
     stack.pop_back();
     if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
     if (!fn(*o)) return;
+    // Pushed one by one: most objects have none or a few, and a range insert costs more.
     const auto& children = o->GetTransform().Children();
-    stack.insert(stack.end(), children.rbegin(), children.rend());
+    for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
   }
 }
 

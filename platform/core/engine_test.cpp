@@ -138,6 +138,29 @@ TEST(EngineRefs, RemovedObjectReadsEmptyAtTheEndOfThatFrame) {
   EXPECT_FALSE(ref);
 }
 
+TEST(EngineRefs, RefsReadTheCurrentEngineAsItGrowsAndTheOuterOneAgainWhenAnInnerEnds) {
+  Engine outer;
+  Ref<SceneObject> first(SceneObject::Create("First"));
+  std::vector<Ref<SceneObject>> many;
+  for (int i = 0; i < 300; ++i) many.emplace_back(SceneObject::Create("O" + std::to_string(i)));
+  EXPECT_EQ(first->Name(), "First");  // the registry moved as it grew; refs follow it
+  EXPECT_EQ(many.back()->Name(), "O299");
+  {
+    Engine inner;
+    EXPECT_FALSE(first);  // another engine's handle names nothing here
+    Ref<SceneObject> own(SceneObject::Create("Inner"));
+    for (int i = 0; i < 300; ++i) SceneObject::Create("I");
+    EXPECT_EQ(own->Name(), "Inner");
+    EXPECT_FALSE(many[5]);
+  }
+  EXPECT_EQ(first->Name(), "First");
+  EXPECT_EQ(many[5]->Name(), "O5");
+  Remove(*many[5]);
+  outer.Frame(kFrame);
+  EXPECT_FALSE(many[5]);
+  EXPECT_TRUE(many[6]);
+}
+
 TEST(EngineRefs, RemovingAParentEndsItsChildren) {
   Engine engine;
   SceneObject& parent = SceneObject::Create("P");
@@ -147,6 +170,117 @@ TEST(EngineRefs, RemovingAParentEndsItsChildren) {
   engine.Frame(kFrame);
   EXPECT_FALSE(childRef);
   EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+// Removes another object when it ends: a removal made during the end-of-frame flush.
+class RemovesOnRemove : public Component {
+ public:
+  Ref<SceneObject> other;
+  void OnRemove() override {
+    if (SceneObject* o = other.Get()) Remove(*o);
+  }
+};
+
+TEST(EngineRemoval, RemovalsInAnyOrderEndExactlyThoseTreesChildrenFirst) {
+  std::vector<std::string> j;
+  Engine engine;
+  std::vector<Ref<SceneObject>> roots, kids;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject& r = SceneObject::Create("R" + std::to_string(i));
+    r.Add<Recorder>(&j, r.Name());
+    roots.emplace_back(r);
+    for (int k = 0; k < 2; ++k) {
+      SceneObject& c = SceneObject::Create(r.Name() + "c" + std::to_string(k), &r);
+      c.Add<Recorder>(&j, c.Name());
+      kids.emplace_back(c);
+    }
+  }
+  // R6's end removes R1 in the same flush; the order of a round is the order of the calls.
+  roots[6]->Add<RemovesOnRemove>().other = *roots[1];
+  engine.Frame(kFrame);
+  j.clear();
+  // Rounds over frames, so later removals hit objects whose bookkeeping earlier ones moved.
+  const std::vector<std::vector<int>> rounds = {{0, 7}, {3}, {6, 2}, {5, 4}};
+  std::vector<bool> gone(8, false);
+  for (const auto& round : rounds) {
+    for (int i : round) {
+      Remove(*roots[static_cast<size_t>(i)]);
+      gone[static_cast<size_t>(i)] = true;
+    }
+    if (gone[6]) gone[1] = true;
+    engine.Frame(kFrame);
+    size_t alive = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(static_cast<bool>(roots[i]), !gone[i]) << "R" << i;
+      for (size_t k = 0; k < 2; ++k) EXPECT_EQ(static_cast<bool>(kids[i * 2 + k]), !gone[i]);
+      if (!gone[i]) {
+        alive += 3;
+        EXPECT_EQ(roots[i]->Name(), "R" + std::to_string(i));
+        EXPECT_EQ(kids[i * 2 + 1]->Parent(), roots[i].Get());
+      }
+    }
+    EXPECT_EQ(engine.ObjectCount(), alive);
+    EXPECT_EQ(engine.Components().size(), alive + (gone[6] ? 0u : 1u));
+  }
+  const std::vector<std::string> expected = {
+      "R0c0:disable", "R0c0:remove", "R0c1:disable", "R0c1:remove", "R0:disable", "R0:remove",
+      "R7c0:disable", "R7c0:remove", "R7c1:disable", "R7c1:remove", "R7:disable", "R7:remove",
+      "R3c0:disable", "R3c0:remove", "R3c1:disable", "R3c1:remove", "R3:disable", "R3:remove",
+      "R6c0:disable", "R6c0:remove", "R6c1:disable", "R6c1:remove", "R6:disable", "R6:remove",
+      "R2c0:disable", "R2c0:remove", "R2c1:disable", "R2c1:remove", "R2:disable", "R2:remove",
+      "R1c0:disable", "R1c0:remove", "R1c1:disable", "R1c1:remove", "R1:disable", "R1:remove",
+      "R5c0:disable", "R5c0:remove", "R5c1:disable", "R5c1:remove", "R5:disable", "R5:remove",
+      "R4c0:disable", "R4c0:remove", "R4c1:disable", "R4c1:remove", "R4:disable", "R4:remove"};
+  EXPECT_EQ(j, expected);
+  // Scene order of what is left is still creation order.
+  SceneObject& late = SceneObject::Create("Late");
+  EXPECT_EQ(engine.Roots().back(), &late);
+}
+
+// Notes the application hooks under its name; the first quit it sees adds one more listener.
+class AppListener : public Component {
+ public:
+  AppListener(std::vector<std::string>* journal, std::string name)
+      : journal_(journal), name_(std::move(name)) {}
+  bool addOnQuit = false;
+  void OnAppQuit() override {
+    journal_->push_back(name_ + ":quit");
+    if (addOnQuit) Object().Add<AppListener>(journal_, name_ + "+");
+  }
+  void OnAppPause(bool paused) override {
+    journal_->push_back(name_ + (paused ? ":pause" : ":resume"));
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string name_;
+};
+
+TEST(EngineApplication, PauseAndQuitReachComponentsInCreationOrderAddedOnesLast) {
+  std::vector<std::string> j;
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  a.Add<AppListener>(&j, "a1");
+  b.Add<AppListener>(&j, "b1").addOnQuit = true;
+  // Made later under A: scene order would put it before b1, creation order does not.
+  SceneObject::Create("A child", &a).Add<AppListener>(&j, "c1");
+  a.Add<AppListener>(&j, "a2");
+  SceneObject& off = SceneObject::Create("Off");
+  off.Add<AppListener>(&j, "off");
+  off.SetActive(false);
+  b.Add<AppListener>(&j, "disabled").SetEnabled(false);
+  SceneObject& gone = SceneObject::Create("Gone");
+  gone.Add<AppListener>(&j, "gone");
+  Remove(gone);
+  engine.Frame(kFrame);
+  engine.SendAppPause(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"a1:pause", "b1:pause", "c1:pause", "a2:pause"}));
+  j.clear();
+  engine.RequestQuit();
+  EXPECT_EQ(j, (std::vector<std::string>{"a1:quit", "b1:quit", "c1:quit", "a2:quit", "b1+:quit"}));
+  EXPECT_EQ(engine.Components().size(), 7u);
+  EXPECT_EQ(engine.Components().back()->Object().Name(), "B");
 }
 
 TEST(EngineRemoval, DelayedRemovalHappensAtItsGameTime) {
@@ -297,6 +431,59 @@ struct Joiner : EngineService {
   int Order() const override { return 100; }
   PhaseJournal& j;
 };
+
+// Many component types, some reached through a second base at an offset, to fill the remembered
+// casts well past a handful of types.
+struct Marker {
+  virtual ~Marker() = default;
+  int mark = 7;
+};
+template <int N>
+class Numbered : public Component {
+ public:
+  int number = N;
+};
+template <int N>
+class MarkedNumbered : public Marker, public Numbered<N> {};
+
+template <int... N>
+void AddNumbered(SceneObject& o, std::integer_sequence<int, N...>) {
+  (o.Add<Numbered<N>>(), ...);
+  (o.Add<MarkedNumbered<N + 100>>(), ...);
+}
+template <int... N>
+std::vector<int> FoundNumbers(const SceneObject& o, std::integer_sequence<int, N...>) {
+  std::vector<int> out;
+  auto note = [&](auto* c) { out.push_back(c ? c->number : -1); };
+  (note(o.Get<Numbered<N>>()), ...);
+  (note(o.Get<MarkedNumbered<N + 100>>()), ...);
+  return out;
+}
+
+TEST(EngineComponents, TypedLookUpsStayRightAcrossManyTypesAndOffsets) {
+  Engine engine;
+  constexpr auto kTypes = std::make_integer_sequence<int, 90>{};
+  SceneObject& all = SceneObject::Create("All");
+  SceneObject& none = SceneObject::Create("None");
+  none.Add<Numbered<-1>>();  // a type none of the look-ups ask for
+  AddNumbered(all, kTypes);
+  std::vector<int> expected;
+  for (int i = 0; i < 90; ++i) expected.push_back(i);
+  for (int i = 0; i < 90; ++i) expected.push_back(i + 100);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first remembered
+    EXPECT_EQ(FoundNumbers(all, kTypes), expected);
+    EXPECT_EQ(FoundNumbers(none, kTypes), std::vector<int>(180, -1));
+    // Through the second base the address moves; the component found is still the right one.
+    Marker* m = none.Get<Marker>();
+    EXPECT_EQ(m, nullptr);
+    auto* marked = all.Get<MarkedNumbered<150>>();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(all.Get<Marker>(), static_cast<Marker*>(all.Get<MarkedNumbered<100>>()));
+    EXPECT_EQ(all.Get<Marker>()->mark, 7);
+    EXPECT_EQ(all.GetAll<Marker>().size(), 90u);
+    EXPECT_EQ(all.GetAll<Component>().size(), 180u);
+  }
+}
 
 TEST(EngineServices, InstalledServicesRunByOrderThenInstallOrder) {
   PhaseJournal j;

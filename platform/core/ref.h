@@ -27,8 +27,27 @@ class Entity {
   Handle handle_;
 };
 
-// Registry lookup; defined by the engine. Returns nullptr for a stale or empty handle.
-Entity* ResolveHandle(Handle h);
+namespace detail {
+struct RegistrySlot {
+  Entity* entity = nullptr;
+  uint32_t generation = 0;
+};
+// The current engine's registry, which that engine keeps up to date: refs are read many times a
+// frame, so the look-up is inline.
+struct Registry {
+  const RegistrySlot* slots = nullptr;
+  uint32_t size = 0;
+};
+extern Registry gRegistry;
+}  // namespace detail
+
+// Registry lookup in the current engine. Returns nullptr for a stale or empty handle.
+inline Entity* ResolveHandle(Handle h) {
+  const detail::Registry& r = detail::gRegistry;
+  if (h.index >= r.size) return nullptr;
+  const detail::RegistrySlot& s = r.slots[h.index];
+  return s.generation == h.generation ? s.entity : nullptr;
+}
 
 template <class T>
 class Ref {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/finders.h"
 #include "platform/startup/platform_services.h"
 #include "platform/ui/ui_service.h"
 #include "scenes/kit/assets.h"
 #include "scenes/kit/bind.h"
+#include "scenes/kit/humanoid.h"
 #include "scenes/kit/ui_kit.h"
 #include "scenes/kit/widgets.h"
 
@@ -216,6 +222,60 @@ TEST(KitAssets, OneAssetPerNameAndEngine) {
   EXPECT_EQ(first.use_count(), 1);  // the engine's cache let go
   Engine next;
   EXPECT_EQ(*kit::Cached<std::shared_ptr<int>>("a", make), 3);  // a new engine makes its own
+}
+
+// Every object below root, depth first: name, parent's name, pose bits, mesh, colour, texture.
+std::vector<std::string> BodyParts(const SceneObject& root) {
+  std::vector<std::string> out;
+  std::vector<const SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    const SceneObject* o = stack.back();
+    stack.pop_back();
+    const Transform& t = o->GetTransform();
+    std::string line = o->Name() + " <" + (o->Parent() ? o->Parent()->Name() : "") + ">";
+    for (float v : {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z,
+                    t.LocalRotation().w, t.LocalRotation().x, t.LocalRotation().y,
+                    t.LocalRotation().z})
+      line += " " + std::to_string(std::bit_cast<uint32_t>(v));
+    if (const MeshRenderer* m = o->Get<MeshRenderer>())
+      line += " mesh " + std::to_string(reinterpret_cast<uintptr_t>(m->mesh.Data())) + " " +
+              std::to_string(m->color.r) + " " + std::to_string(static_cast<int>(m->texture));
+    out.push_back(line);
+    for (auto it = t.Children().rbegin(); it != t.Children().rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+TEST(KitBodies, BodiesOfOneLookAreAlikePartForPartAndEachWearsItsOwnSkin) {
+  PlatformEngine engine;
+  kit::HumanLook big = kit::ZombieLook();
+  big.scale = 1.12f;
+  kit::Humanoid a = kit::BuildHumanoid("Body", kit::ZombieLook());
+  kit::Humanoid b = kit::BuildHumanoid("Body", kit::ZombieLook());
+  kit::Humanoid c = kit::BuildHumanoid("Body", big);
+  const auto parts = BodyParts(*a.root);
+  EXPECT_EQ(parts, BodyParts(*b.root));
+  EXPECT_NE(BodyParts(*c.root), parts);
+  kit::Humanoid p = kit::BuildHumanoid("Person", kit::PersonLook(), a.root);
+  EXPECT_EQ(BodyParts(*c.root).size(), BodyParts(*p.root).size());
+  for (const kit::Humanoid* h : {&a, &b, &c, &p}) {
+    // Every bone is where clips look for it, and the named parts are the body's own.
+    for (const std::string& path : kit::BonePaths())
+      EXPECT_NE(h->root->GetTransform().Find(path), nullptr) << path;
+    EXPECT_EQ(h->head, &h->root->GetTransform().Find("Hips/Spine/Chest/Neck/Head")->Object());
+    EXPECT_EQ(h->chest, &h->root->GetTransform().Find("Hips/Spine/Chest")->Object());
+    ASSERT_EQ(h->skinRenderers.size(), 4u);
+    for (const auto& r : h->skinRenderers) {
+      ASSERT_TRUE(r);
+      EXPECT_EQ(&r->Object().GetTransform().Root(), &h->root->GetTransform().Root());
+    }
+  }
+  EXPECT_NE(a.skinRenderers[0].Get(), b.skinRenderers[0].Get());
+  EXPECT_EQ(a.skinRenderers[1]->Object().Name(), "HeadMesh");
+  EXPECT_EQ(p.root->Parent(), a.root);
+  // A new engine builds the same body again from its own assets.
+  PlatformEngine next;
+  EXPECT_EQ(kit::BuildHumanoid("Body", kit::ZombieLook()).root->GetTransform().ChildCount(), 1u);
 }
 
 TEST_F(KitFixture, CarouselStepsAndWrapsBothWays) {

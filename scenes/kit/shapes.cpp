@@ -9,9 +9,14 @@ namespace ff::kit {
 
 SceneObject& Node(const std::string& name, SceneObject* parent, Vec3 localPosition,
                   Vec3 localEuler) {
+  return Node(name, parent, localPosition, math::Euler(localEuler));
+}
+
+SceneObject& Node(const std::string& name, SceneObject* parent, Vec3 localPosition,
+                  Quat localRotation) {
   SceneObject& o = SceneObject::Create(name, parent);
   o.GetTransform().SetLocalPosition(localPosition);
-  o.GetTransform().SetLocalRotation(math::Euler(localEuler));
+  o.GetTransform().SetLocalRotation(localRotation);
   return o;
 }
 

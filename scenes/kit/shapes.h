@@ -11,6 +11,9 @@ namespace ff::kit {
 // An empty object at a local pose under parent (or at the root).
 SceneObject& Node(const std::string& name, SceneObject* parent, Vec3 localPosition = Vec3{0},
                   Vec3 localEuler = Vec3{0});
+// The same with the local rotation as it is (a rotation worked out once for many copies).
+SceneObject& Node(const std::string& name, SceneObject* parent, Vec3 localPosition,
+                  Quat localRotation);
 // An object showing mesh in colour (and texture) at a local pose.
 SceneObject& Shape(const std::string& name, SceneObject* parent, const Mesh& mesh, Color color,
                    Vec3 localPosition, Vec3 localEuler = Vec3{0},
