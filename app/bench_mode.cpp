@@ -99,7 +99,7 @@ class BulletBenchShooter : public Component {
 
   void OnFrame() override {
     owed_ += static_cast<double>(perSecond_) * Clock::DeltaTime();
-    Camera* view = PlayerView();
+    Camera* view = PlayerView(view_);
     if (!view) return;
     for (; owed_ >= 1; owed_ -= 1) {
       Enemy* target = PickZombie();
@@ -123,6 +123,7 @@ class BulletBenchShooter : public Component {
     return zombies_[static_cast<size_t>(Random::Range(0, static_cast<int>(zombies_.size())))].Get();
   }
   std::vector<Ref<Enemy>> zombies_;
+  TagLookup view_{kPlayerViewTag};
   int picks_ = 0;
   int perSecond_;
   double owed_ = 0;

@@ -150,7 +150,7 @@ void Enemy::OnFrame() {
       } else if (canHurt) {
         canHurt = false;
         PlayFeedback::lastAttacker = t.Position();
-        if (GameMain* game = FindObjectOfType<GameMain>()) game->GameOver();
+        if (GameMain* game = GameMain::Find()) game->GameOver();
       }
     }
   }

@@ -31,6 +31,14 @@ SceneObject* FindWithTag(std::string_view tag) {
   return found;
 }
 
+SceneObject* TagLookup::Find() {
+  SceneObject* o = found_.Get();
+  if (o && o->ActiveInHierarchy() && o->CompareTag(tag_)) return o;
+  o = FindWithTag(tag_);
+  found_ = o;
+  return o;
+}
+
 std::vector<SceneObject*> FindAllWithTag(std::string_view tag) {
   std::vector<SceneObject*> out;
   Engine::Current().ForEachObject([&](SceneObject& o) {

@@ -1,6 +1,7 @@
 #pragma once
 // Finders over the current engine's objects: by name or path, by tag, by component type. They see
 // active objects only, in scene order (depth-first, roots in creation order).
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,19 @@ namespace ff {
 SceneObject* Find(std::string_view nameOrPath);
 SceneObject* FindWithTag(std::string_view tag);
 std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
+
+// FindWithTag for a caller asking every frame about a tag one object carries (the main camera):
+// the object found last stands while the finders would still see it with the tag, so the scene
+// is walked again only once it has gone, is inactive or is retagged.
+class TagLookup {
+ public:
+  explicit TagLookup(std::string tag) : tag_(std::move(tag)) {}
+  SceneObject* Find();
+
+ private:
+  std::string tag_;
+  Ref<SceneObject> found_;
+};
 
 template <class T>
 T* FindObjectOfType() {

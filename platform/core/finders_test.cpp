@@ -32,6 +32,34 @@ TEST(EngineFinders, SeeActiveObjectsOnlyInSceneOrder) {
   EXPECT_EQ(FindWithTag("Enemy"), &b);
 }
 
+// A tag lookup keeps its object while the walk would still give it, and walks again once the
+// object is inactive, retagged or gone.
+TEST(EngineFinders, TagLookupKeepsItsObjectUntilItStopsQualifying) {
+  Engine engine;
+  TagLookup view("MainCamera");
+  EXPECT_EQ(view.Find(), nullptr);
+  SceneObject& first = SceneObject::Create("First");
+  first.SetTag("MainCamera");
+  SceneObject& parent = SceneObject::Create("Parent");
+  SceneObject& second = SceneObject::Create("Second", &parent);
+  second.SetTag("MainCamera");
+  EXPECT_EQ(view.Find(), &first);
+  first.SetActive(false);
+  EXPECT_EQ(view.Find(), &second);
+  first.SetActive(true);
+  EXPECT_EQ(view.Find(), &second);  // kept while it qualifies
+  parent.SetActive(false);
+  EXPECT_EQ(view.Find(), &first);
+  parent.SetActive(true);
+  first.SetTag("Untagged");
+  EXPECT_EQ(view.Find(), &second);
+  Remove(parent);
+  EXPECT_EQ(view.Find(), &second);  // seen until the frame ends, as FindWithTag sees it
+  engine.Frame(Clock::kFrameSeconds);
+  EXPECT_EQ(view.Find(), nullptr);
+  EXPECT_EQ(FindWithTag("MainCamera"), nullptr);
+}
+
 TEST(EngineFinders, FindsByPathFromARoot) {
   Engine engine;
   SceneObject& root = SceneObject::Create("Canvas");
