@@ -27,6 +27,23 @@ class TagLookup {
   Ref<SceneObject> found_;
 };
 
+// object.Get<T>() for a component asking about its own object every frame: the component found
+// last is still the object's first T while it is there and not removed (a T added later comes
+// after it), so the object's list is searched again only once it has gone.
+template <class T>
+class ComponentLookup {
+ public:
+  T* Get(const SceneObject& object) {
+    if (T* t = found_.Get(); t && !t->Removed() && &t->Object() == &object) return t;
+    T* t = object.Get<T>();
+    found_ = t;
+    return t;
+  }
+
+ private:
+  Ref<T> found_;
+};
+
 template <class T>
 T* FindObjectOfType() {
   T* found = nullptr;

@@ -60,6 +60,26 @@ TEST(EngineFinders, TagLookupKeepsItsObjectUntilItStopsQualifying) {
   EXPECT_EQ(FindWithTag("MainCamera"), nullptr);
 }
 
+// A component lookup answers as object.Get<T>() does: the first T, also once another is added,
+// and the asked object's own when asked about another one.
+TEST(EngineFinders, ComponentLookupAnswersAsGet) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  ComponentLookup<Host> lookup;
+  EXPECT_EQ(lookup.Get(a), nullptr);
+  Host& first = a.Add<Host>();
+  EXPECT_EQ(lookup.Get(a), &first);  // found once there is one
+  a.Add<Host>();
+  EXPECT_EQ(lookup.Get(a), &first);
+  EXPECT_EQ(lookup.Get(a), a.Get<Host>());
+  Host& other = b.Add<Host>();
+  EXPECT_EQ(lookup.Get(b), &other);
+  Remove(b);
+  engine.Frame(Clock::kFrameSeconds);
+  EXPECT_EQ(lookup.Get(a), &first);
+}
+
 TEST(EngineFinders, FindsByPathFromARoot) {
   Engine engine;
   SceneObject& root = SceneObject::Create("Canvas");
