@@ -65,6 +65,23 @@ void ForEachObjectOfType(Fn&& fn) {
   });
 }
 
+// The order of items in the finders' walk (an object's components in their order, objects
+// depth-first, roots in scene order): the indices of items sorted so. The items' objects must be
+// live objects of the current engine.
+std::vector<size_t> SceneOrder(const std::vector<const Component*>& items);
+
+// Sorts live components of the current engine into the order the finders' walk meets them, so a
+// type that keeps a list of its own can answer as FindObjectsOfType does without the walk.
+template <class T>
+void SortInSceneOrder(std::vector<T*>& items) {
+  const std::vector<size_t> order =
+      SceneOrder(std::vector<const Component*>(items.begin(), items.end()));
+  std::vector<T*> sorted;
+  sorted.reserve(items.size());
+  for (size_t i : order) sorted.push_back(items[i]);
+  items.swap(sorted);
+}
+
 template <class T>
 std::vector<T*> FindObjectsOfType() {
   std::vector<T*> out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,30 @@ TEST(EngineFinders, ComponentLookupAnswersAsGet) {
   Remove(b);
   engine.Frame(Clock::kFrameSeconds);
   EXPECT_EQ(lookup.Get(a), &first);
+}
+
+// Sorting a type's own list into scene order gives the walk's order: roots in scene order,
+// each object before its children, several components of one object in their order.
+TEST(EngineFinders, SortInSceneOrderGivesTheWalksOrder) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  SceneObject& a1 = SceneObject::Create("A1", &a);
+  SceneObject& a2 = SceneObject::Create("A2", &a);
+  SceneObject& a11 = SceneObject::Create("A11", &a1);
+  SceneObject& c = SceneObject::Create("C");
+  std::vector<Host*> made;  // in an order unlike the scene's
+  for (SceneObject* o : {&c, &a11, &b, &a2, &a, &a1, &a11, &b})
+    made.push_back(&o->Add<Host>());
+  b.GetTransform().SetParent(&a2.GetTransform());  // moved under an earlier root's child
+  const std::vector<Host*> walked = FindObjectsOfType<Host>();
+  ASSERT_EQ(walked.size(), made.size());
+  std::vector<Host*> sorted = made;
+  SortInSceneOrder(sorted);
+  EXPECT_EQ(sorted, walked);
+  std::reverse(made.begin(), made.end());
+  SortInSceneOrder(made);
+  EXPECT_EQ(made, walked);
 }
 
 TEST(EngineFinders, FindsByPathFromARoot) {
