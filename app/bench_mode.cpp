@@ -35,7 +35,7 @@ class ZombieBenchKeeper : public Component {
   explicit ZombieBenchKeeper(int target) : target_(target) {}
 
   void OnStart() override {
-    for (Enemy* e : FindObjectsOfType<Enemy>()) zombies_.push_back(e);
+    for (Enemy* e : Enemy::FindAll()) zombies_.push_back(e);
     if (WaveGenerator* g = WaveGenerator::inst.Get()) {
       g->CancelTimers();
       g->StopAllRoutines();
@@ -52,10 +52,9 @@ class ZombieBenchKeeper : public Component {
     // Zombies placed by others (waves after kills) join the count now and then; a full scan every
     // frame would cost more than the zombies themselves.
     if (++frames_ % 60 == 0) {
-      ForEachObjectOfType<Enemy>([&](Enemy& e) {
-        if (std::find(zombies_.begin(), zombies_.end(), Ref<Enemy>(&e)) == zombies_.end())
-          zombies_.push_back(&e);
-      });
+      for (Enemy* e : Enemy::FindAll())
+        if (std::find(zombies_.begin(), zombies_.end(), Ref<Enemy>(e)) == zombies_.end())
+          zombies_.push_back(e);
     }
     int walking = 0;
     for (Ref<Enemy>& ref : zombies_) {
@@ -99,7 +98,7 @@ class BulletBenchShooter : public Component {
 
   void OnFrame() override {
     owed_ += static_cast<double>(perSecond_) * Clock::DeltaTime();
-    Camera* view = PlayerView();
+    Camera* view = PlayerView(view_);
     if (!view) return;
     for (; owed_ >= 1; owed_ -= 1) {
       Enemy* target = PickZombie();
@@ -115,7 +114,7 @@ class BulletBenchShooter : public Component {
   Enemy* PickZombie() {
     if (++picks_ % 10 == 1 || zombies_.empty()) {
       zombies_.clear();
-      for (Enemy* e : FindObjectsOfType<Enemy>()) zombies_.push_back(e);
+      for (Enemy* e : Enemy::FindAll()) zombies_.push_back(e);
     }
     std::erase_if(zombies_,
                   [](const Ref<Enemy>& r) { return !r || r->Object().Removed() || !r->inited; });
@@ -123,6 +122,7 @@ class BulletBenchShooter : public Component {
     return zombies_[static_cast<size_t>(Random::Range(0, static_cast<int>(zombies_.size())))].Get();
   }
   std::vector<Ref<Enemy>> zombies_;
+  TagLookup view_{kPlayerViewTag};
   int picks_ = 0;
   int perSecond_;
   double owed_ = 0;

@@ -21,10 +21,20 @@ const Collider* PartCollider(const SceneObject& target, bool head) {
 }
 }  // namespace
 
-Camera* PlayerView() {
-  if (SceneObject* o = FindWithTag("MainCamera"))
-    if (Camera* c = o->Get<Camera>()) return c;
+namespace {
+Camera* ViewOf(SceneObject* tagged) {
+  if (tagged)
+    if (Camera* c = tagged->Get<Camera>()) return c;
   return Camera::Main();
+}
+}  // namespace
+
+Camera* PlayerView() {
+  return ViewOf(FindWithTag(kPlayerViewTag));
+}
+
+Camera* PlayerView(TagLookup& mainCamera) {
+  return ViewOf(mainCamera.Find());
 }
 
 std::optional<Vec3> AimPoint(const SceneObject& target, const std::string& part) {

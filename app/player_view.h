@@ -10,9 +10,13 @@ namespace ff {
 
 class Camera;
 class SceneObject;
+class TagLookup;
 
 // The player's camera ("MainCamera"), or none outside the play scene.
 Camera* PlayerView();
+// The same for a caller asking every frame: its lookup keeps the camera object found last.
+Camera* PlayerView(TagLookup& mainCamera);
+inline constexpr const char* kPlayerViewTag = "MainCamera";
 // The point to aim at on an object: part "head" or "body" of a zombie (its receivers' colliders),
 // else the middle of the object's first collider, else its position. Empty for an unknown part.
 std::optional<Vec3> AimPoint(const SceneObject& target, const std::string& part);

@@ -78,7 +78,7 @@ void Hit_Normal::OnHit(const RayCastHit& hit, AS_Bullet& bullet) {
 // ---------------------------------------------------------------- AS_SoundOnHit
 
 void AS_SoundOnHit::OnStart() {
-  SoundSource* source = Object().Get<SoundSource>();
+  SoundSource* source = source_.Get(Object());
   if (!source || Sounds.empty()) return;
   source->pitch = std::max(Clock::TimeScale(), 0.5f);
   source->PlayOneShot(
@@ -86,7 +86,7 @@ void AS_SoundOnHit::OnStart() {
 }
 
 void AS_SoundOnHit::OnFrame() {
-  if (SoundSource* source = Object().Get<SoundSource>()) source->pitch = Clock::TimeScale();
+  if (SoundSource* source = source_.Get(Object())) source->pitch = Clock::TimeScale();
 }
 
 // ---------------------------------------------------------------- AS_Bullet
@@ -105,7 +105,7 @@ void AS_Bullet::OnStart() {
   initialVelocity = t.Forward() * ForceShoot;
   initialDirection = t.Forward();
   pointShoot = latestPosition = t.Position();
-  Rigidbody* body = Object().Get<Rigidbody>();
+  Rigidbody* body = Body();
   if (body) {
     body->mass = 1;
     body->drag = 0;
@@ -132,7 +132,7 @@ void AS_Bullet::OnFrame() {
 
 void AS_Bullet::OnPhysicsStep() {
   Transform& t = GetTransform();
-  Rigidbody* body = Object().Get<Rigidbody>();
+  Rigidbody* body = Body();
   // Turned only when the flight bends: an unchanged pose keeps the physics world's poses current.
   if (body && glm::dot(body->velocity, body->velocity) > 0) {
     const Vec3 along = math::Normalized(body->velocity);
@@ -143,6 +143,10 @@ void AS_Bullet::OnPhysicsStep() {
     if (!hited) LookAhead(RunningRaylength);
   }
   latestPosition = t.Position();
+}
+
+Rigidbody* AS_Bullet::Body() {
+  return body_.Get(Object());
 }
 
 bool AS_Bullet::Passes(const SceneObject& o) const {
@@ -164,7 +168,7 @@ bool AS_Bullet::RayShoot(bool first) {
   Vec3 direction = initialDirection;
   float length = FirstRaylength;
   if (!first) {
-    Rigidbody* body = Object().Get<Rigidbody>();
+    Rigidbody* body = Body();
     const Vec3 v = body ? body->velocity : Vec3{0};
     direction = glm::dot(v, v) > 0 ? math::Normalized(v) : t.Forward();
     length = runningmMagnitude;

@@ -14,6 +14,7 @@
 #include "platform/audio/sound.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/finders.h"
 #include "platform/core/ref.h"
 #include "platform/math/math.h"
 
@@ -22,6 +23,8 @@ namespace ff {
 class AS_Bullet;
 class AS_ActionPreset;
 class Collider;
+class Rigidbody;
+class SoundSource;
 struct RayCastHit;
 
 // A hit receiver on a target's collider. Receivers override OnHit; this one is the standard hit
@@ -54,6 +57,9 @@ class AS_SoundOnHit : public Component {
   std::vector<SoundRef> Sounds;
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  ComponentLookup<SoundSource> source_;
 };
 
 class AS_Bullet : public Component {
@@ -93,6 +99,8 @@ class AS_Bullet : public Component {
 
  private:
   bool Passes(const SceneObject& o) const;  // the tag tests
+  Rigidbody* Body();  // its own body, looked up once
+  ComponentLookup<Rigidbody> body_;
   void LookAhead(float length);
   void DrawTrace(Vec3 origin, Vec3 direction, float length);
 };

@@ -30,6 +30,21 @@ int32_t GameMain::score = 0;
 int32_t GameMain::ZombieValueScore = 0;
 int32_t GameMain::TotalScoreAllTimes = 0;
 int32_t GameMain::playerLife = 4;
+Ref<GameMain> GameMain::inst;
+int GameMain::live_ = 0;
+
+GameMain::~GameMain() {
+  --live_;
+  // A stale handle could name another engine's entity: it leaves with its controller.
+  if (inst.GetHandle() == GetHandle()) inst.Reset();
+}
+
+GameMain* GameMain::Find() {
+  if (live_ == 1)
+    if (GameMain* g = inst.Get())
+      return !g->Removed() && g->Object().ActiveInHierarchy() ? g : nullptr;
+  return FindObjectOfType<GameMain>();  // none come to life yet, or more than one
+}
 
 namespace {
 constexpr int32_t kBonusHeadshots = 5;

@@ -18,6 +18,15 @@ class WaveGenerator;
 
 class GameMain : public Component {
  public:
+  GameMain() { ++live_; }
+  ~GameMain() override;
+  GameMain(const GameMain&) = delete;
+  GameMain& operator=(const GameMain&) = delete;
+  // What FindObjectOfType<GameMain>() answers, without walking the scene while only one controller
+  // lives: that one, if the finders would see it (its object active, neither removed).
+  static GameMain* Find();
+  static Ref<GameMain> inst;  // the controller that came to life last
+
   // Scene references.
   Ref<Panel> ingamePanel, pausePanel, endPanel, loadPanel;
   Ref<Text> InnocentKillCounterText;
@@ -70,6 +79,7 @@ class GameMain : public Component {
   bool Playing() const;
   int32_t wave = 1;  // the number of the wave under way, counting from 1 in each game
 
+  void OnCreate() override { inst = this; }
   void OnStart() override;
   void OnFrame() override;
   void OnAppQuit() override;  // a game closed with the window ends there
@@ -85,6 +95,7 @@ class GameMain : public Component {
   bool OtherPanelShown() const;     // a panel not the controller's own is on screen over the play
   std::vector<Ref<Panel>> panels_;  // every panel of the scene, found when it opens
   bool paused_ = false;             // as the last SetPaused left it
+  static int live_;                 // controllers constructed and not yet destroyed
 };
 
 }  // namespace ff

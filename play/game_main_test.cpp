@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/finders.h"
 #include "platform/input/input.h"
 #include "platform/startup/platform_services.h"
 #include "play/persons.h"
@@ -58,6 +59,37 @@ TEST_F(GameMainTest, ShieldAccessorySetsLivesAndVisuals) {
     EXPECT_EQ(GameMain::playerLife, 7) << other;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.game->ShowSheild[i]->ActiveSelf());
   }
+}
+
+// The controller found without a walk is always the one the walk finds: while it is the only
+// one, through an inactive parent, a second controller, and its removal.
+TEST_F(GameMainTest, FindAnswersAsTheSceneWalkDoes) {
+  Open();
+  auto same = [](const char* step) {
+    EXPECT_EQ(GameMain::Find(), FindObjectOfType<GameMain>()) << step;
+    return GameMain::Find();
+  };
+  SceneObject& own = scene.game->Object();
+  EXPECT_EQ(same("one"), scene.game);
+  own.SetActive(false);
+  EXPECT_EQ(same("inactive"), nullptr);
+  own.SetActive(true);
+  SceneObject& holder = SceneObject::Create("Holder");
+  SceneObject& second = SceneObject::Create("Second", &holder);
+  GameMain& other = second.Add<GameMain>();
+  EXPECT_EQ(same("two"), scene.game);  // the first in scene order
+  own.SetActive(false);
+  EXPECT_EQ(same("first inactive"), &other);
+  holder.SetActive(false);
+  EXPECT_EQ(same("both inactive"), nullptr);
+  own.SetActive(true);
+  Remove(holder);
+  engine.Frame(kFrame);
+  EXPECT_EQ(same("second gone"), scene.game);
+  Remove(own);
+  EXPECT_EQ(same("marked for removal"), scene.game);  // still seen until the frame ends
+  engine.Frame(kFrame);
+  EXPECT_EQ(same("gone"), nullptr);
 }
 
 TEST_F(GameMainTest, OpeningMarksARecordLoadsTheAllTimeCountAndShowsTheWeapon) {

@@ -62,7 +62,7 @@ void Status::ApplyDamage(int32_t damage, Vec3 velosity, bool headshot, bool hand
   if (hp <= 0) {
     Dead(0);
     PlayFeedback::NoteKill(headshot);
-    if (GameMain* game = FindObjectOfType<GameMain>()) game->DecreaseEnemies(headshot);
+    if (GameMain* game = GameMain::Find()) game->DecreaseEnemies(headshot);
     return;
   }
   if (SoundOn() && !hitsound.empty())
@@ -174,7 +174,7 @@ void BulletRayRules::CountKill(const Collider& collider) {
 
 void BulletRayRules::Finish(bool firstRay) {
   if (!firstRay || Kills() < 2) return;
-  if (GameMain* game = FindObjectOfType<GameMain>()) game->ShowBonusNotification(Kills());
+  if (GameMain* game = GameMain::Find()) game->ShowBonusNotification(Kills());
 }
 
 }  // namespace ff

@@ -86,6 +86,29 @@ constexpr float kTurnRate = 5.0f;
 constexpr float kHurtFraction = 0.2f;  // an attack lands at one fifth of its clip
 }  // namespace
 
+std::vector<Enemy*>& Enemy::Live() {
+  static std::vector<Enemy*> live;
+  return live;
+}
+
+Enemy::Enemy() {
+  Live().push_back(this);
+}
+
+Enemy::~Enemy() {
+  std::erase(Live(), this);
+}
+
+std::vector<Enemy*> Enemy::FindAll() {
+  std::vector<Enemy*> found;
+  for (Enemy* e : Live())
+    // Of this engine (its handle names it here), and as the finders see it.
+    if (Ref<Enemy>(e).Get() == e && !e->Removed() && e->Object().ActiveInHierarchy())
+      found.push_back(e);
+  SortInSceneOrder(found);
+  return found;
+}
+
 void Enemy::OnCreate() {
   attackAnim = Random::Range(0, 2) == 0 ? "attack1" : "attack2";
   anim_ = Object().Get<ClipPlayer>();
@@ -150,7 +173,7 @@ void Enemy::OnFrame() {
       } else if (canHurt) {
         canHurt = false;
         PlayFeedback::lastAttacker = t.Position();
-        if (GameMain* game = FindObjectOfType<GameMain>()) game->GameOver();
+        if (GameMain* game = GameMain::Find()) game->GameOver();
       }
     }
   }

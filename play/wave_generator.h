@@ -50,6 +50,14 @@ struct Skin {
 
 class Enemy : public Component {
  public:
+  Enemy();
+  ~Enemy() override;
+  Enemy(const Enemy&) = delete;
+  Enemy& operator=(const Enemy&) = delete;
+  // The enemies FindObjectsOfType<Enemy>() lists, in its order, from the live ones rather than a
+  // walk over every object of the scene.
+  static std::vector<Enemy*> FindAll();
+
   std::string walkAnim;
   std::string attackAnim = "Attack_1";
   float Speed = 3;
@@ -70,6 +78,7 @@ class Enemy : public Component {
 
  private:
   Ref<ClipPlayer> anim_;  // the zombie's own clip player, looked up once
+  static std::vector<Enemy*>& Live();  // every constructed, not yet destroyed one
 };
 
 }  // namespace ff

@@ -19,6 +19,35 @@ std::vector<Enemy*> Zombies() {
   return out;
 }
 
+// The enemies listed without a walk are the walk's, in its order: placed ones, an inactive one
+// left out, one marked for removal still seen until the frame ends, a removed one gone.
+TEST(WaveGenerator, EnemiesFoundWithoutAWalkAreTheWalksInItsOrder) {
+  PlatformEngine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 300}, {0, 0, 5}, 0, 1);
+  engine.Frame(kFrame);
+  for (int i = 0; i < 5; ++i) s.generator->GenerateZombies();
+  SceneObject& holder = SceneObject::Create("Holder");
+  SceneObject& nested = SceneObject::Create("Nested", &holder);
+  nested.Add<Enemy>();
+  auto same = [](const char* step) {
+    EXPECT_EQ(Enemy::FindAll(), FindObjectsOfType<Enemy>()) << step;
+    return Enemy::FindAll().size();
+  };
+  EXPECT_EQ(same("placed"), 6u);
+  std::vector<Enemy*> all = FindObjectsOfType<Enemy>();
+  all[1]->Object().SetActive(false);
+  EXPECT_EQ(same("one inactive"), 5u);
+  all[1]->Object().SetActive(true);
+  holder.SetActive(false);
+  EXPECT_EQ(same("parent inactive"), 5u);
+  holder.SetActive(true);
+  Remove(all[2]->Object());
+  EXPECT_EQ(same("marked"), 6u);
+  engine.Frame(kFrame);
+  EXPECT_EQ(same("removed"), 5u);
+}
+
 TEST(WaveGenerator, TimerZombiesComeAtFiveSecondsThenEveryElevenWhateverWavesRun) {
   PlatformEngine engine;
   testing::PlayScene s;

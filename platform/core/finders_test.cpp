@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,78 @@ TEST(EngineFinders, SeeActiveObjectsOnlyInSceneOrder) {
   EXPECT_EQ(FindObjectOfType<Host>(), b.Get<Host>());
   a.SetActive(false);
   EXPECT_EQ(FindWithTag("Enemy"), &b);
+}
+
+// A tag lookup keeps its object while the walk would still give it, and walks again once the
+// object is inactive, retagged or gone.
+TEST(EngineFinders, TagLookupKeepsItsObjectUntilItStopsQualifying) {
+  Engine engine;
+  TagLookup view("MainCamera");
+  EXPECT_EQ(view.Find(), nullptr);
+  SceneObject& first = SceneObject::Create("First");
+  first.SetTag("MainCamera");
+  SceneObject& parent = SceneObject::Create("Parent");
+  SceneObject& second = SceneObject::Create("Second", &parent);
+  second.SetTag("MainCamera");
+  EXPECT_EQ(view.Find(), &first);
+  first.SetActive(false);
+  EXPECT_EQ(view.Find(), &second);
+  first.SetActive(true);
+  EXPECT_EQ(view.Find(), &second);  // kept while it qualifies
+  parent.SetActive(false);
+  EXPECT_EQ(view.Find(), &first);
+  parent.SetActive(true);
+  first.SetTag("Untagged");
+  EXPECT_EQ(view.Find(), &second);
+  Remove(parent);
+  EXPECT_EQ(view.Find(), &second);  // seen until the frame ends, as FindWithTag sees it
+  engine.Frame(Clock::kFrameSeconds);
+  EXPECT_EQ(view.Find(), nullptr);
+  EXPECT_EQ(FindWithTag("MainCamera"), nullptr);
+}
+
+// A component lookup answers as object.Get<T>() does: the first T, also once another is added,
+// and the asked object's own when asked about another one.
+TEST(EngineFinders, ComponentLookupAnswersAsGet) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  ComponentLookup<Host> lookup;
+  EXPECT_EQ(lookup.Get(a), nullptr);
+  Host& first = a.Add<Host>();
+  EXPECT_EQ(lookup.Get(a), &first);  // found once there is one
+  a.Add<Host>();
+  EXPECT_EQ(lookup.Get(a), &first);
+  EXPECT_EQ(lookup.Get(a), a.Get<Host>());
+  Host& other = b.Add<Host>();
+  EXPECT_EQ(lookup.Get(b), &other);
+  Remove(b);
+  engine.Frame(Clock::kFrameSeconds);
+  EXPECT_EQ(lookup.Get(a), &first);
+}
+
+// Sorting a type's own list into scene order gives the walk's order: roots in scene order,
+// each object before its children, several components of one object in their order.
+TEST(EngineFinders, SortInSceneOrderGivesTheWalksOrder) {
+  Engine engine;
+  SceneObject& a = SceneObject::Create("A");
+  SceneObject& b = SceneObject::Create("B");
+  SceneObject& a1 = SceneObject::Create("A1", &a);
+  SceneObject& a2 = SceneObject::Create("A2", &a);
+  SceneObject& a11 = SceneObject::Create("A11", &a1);
+  SceneObject& c = SceneObject::Create("C");
+  std::vector<Host*> made;  // in an order unlike the scene's
+  for (SceneObject* o : {&c, &a11, &b, &a2, &a, &a1, &a11, &b})
+    made.push_back(&o->Add<Host>());
+  b.GetTransform().SetParent(&a2.GetTransform());  // moved under an earlier root's child
+  const std::vector<Host*> walked = FindObjectsOfType<Host>();
+  ASSERT_EQ(walked.size(), made.size());
+  std::vector<Host*> sorted = made;
+  SortInSceneOrder(sorted);
+  EXPECT_EQ(sorted, walked);
+  std::reverse(made.begin(), made.end());
+  SortInSceneOrder(made);
+  EXPECT_EQ(made, walked);
 }
 
 TEST(EngineFinders, FindsByPathFromARoot) {

@@ -147,8 +147,14 @@ void Scheduler::Forget(const RoutineEntry& e) {
 void Scheduler::Forget(const Timer& t) {
   auto it = owned_.find(t.owner);
   if (it == owned_.end()) return;
-  EraseOne(it->second.timers, &t);
-  if (it->second.routines.empty() && it->second.timers.empty()) owned_.erase(it);
+  // The owner's list is a set (cancelling marks them all): the last one takes the freed place.
+  std::vector<Timer*>& list = it->second.timers;
+  if (t.ownedSlot < list.size() && list[t.ownedSlot] == &t) {
+    list[t.ownedSlot] = list.back();
+    list[t.ownedSlot]->ownedSlot = t.ownedSlot;
+    list.pop_back();
+  }
+  if (it->second.routines.empty() && list.empty()) owned_.erase(it);
 }
 
 void Scheduler::ServiceRoutines(bool stepsOnly) {
@@ -183,8 +189,12 @@ void Scheduler::AddTimer(Handle owner, double delay, double interval, std::funct
   t->due = engine_.GetClock().time + std::max(0.0, delay);
   t->interval = interval;
   t->fn = std::move(fn);
-  owned_[owner].timers.push_back(t.get());
+  t->order = nextTimer_++;
+  std::vector<Timer*>& list = owned_[owner].timers;
+  t->ownedSlot = list.size();
+  list.push_back(t.get());
   timers_.push_back(std::move(t));
+  std::push_heap(timers_.begin(), timers_.end(), DueLater);
 }
 
 void Scheduler::CancelTimersOf(Handle owner) {
@@ -195,9 +205,19 @@ void Scheduler::CancelTimersOf(Handle owner) {
 
 void Scheduler::ServiceTimers() {
   const ClockState& clock = engine_.GetClock();
-  const size_t n = timers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Timer& t = *timers_[i];
+  // Every timer due now leaves the heap before any fires, so one added by a callback waits for
+  // the next frame; those due fire in creation order, whatever their due times.
+  firing_.clear();
+  while (!timers_.empty() && !(clock.time + kTimeEpsilon < timers_.front()->due)) {
+    std::pop_heap(timers_.begin(), timers_.end(), DueLater);
+    firing_.push_back(std::move(timers_.back()));
+    timers_.pop_back();
+  }
+  if (firing_.empty()) return;
+  std::sort(firing_.begin(), firing_.end(),
+            [](const TimerPtr& a, const TimerPtr& b) { return a->order < b->order; });
+  for (const TimerPtr& p : firing_) {
+    Timer& t = *p;
     if (t.cancelled) continue;
     if (t.owner.generation != 0) {
       auto* o = static_cast<SceneObject*>(engine_.Resolve(t.owner));
@@ -206,7 +226,6 @@ void Scheduler::ServiceTimers() {
         continue;
       }
     }
-    if (clock.time + kTimeEpsilon < t.due) continue;
     if (t.interval > 0) {
       t.due += t.interval;
       if (t.due + kTimeEpsilon <= clock.time)
@@ -214,14 +233,19 @@ void Scheduler::ServiceTimers() {
     } else {
       t.cancelled = true;
     }
-    auto fn = t.fn;  // the callback may add timers (and so move this one)
+    auto fn = t.fn;  // a copy, as each firing starts from the callback as it was given
     fn();
   }
-  std::erase_if(timers_, [this](const std::unique_ptr<Timer>& t) {
-    if (!t->cancelled) return false;
-    Forget(*t);
-    return true;
-  });
+  // A callback may have cancelled a timer that fired before it in this pass.
+  for (TimerPtr& p : firing_) {
+    if (p->cancelled) {
+      Forget(*p);
+      continue;
+    }
+    timers_.push_back(std::move(p));
+    std::push_heap(timers_.begin(), timers_.end(), DueLater);
+  }
+  firing_.clear();
 }
 
 }  // namespace ff

@@ -55,8 +55,15 @@ class Scheduler {
     double due;
     double interval;
     std::function<void()> fn;
+    uint64_t order;     // creation order: due timers of one frame fire in it
+    size_t ownedSlot;   // its place in its owner's list
     bool cancelled = false;
   };
+  using TimerPtr = std::unique_ptr<Timer>;
+  // The heap's order: the timer due soonest at its front.
+  static bool DueLater(const TimerPtr& a, const TimerPtr& b) {
+    return a->due != b->due ? a->due > b->due : a->order > b->order;
+  }
   // What one owner has waiting, for cancelling it without a walk over every entry.
   struct Owned {
     std::vector<RoutineEntry*> routines;
@@ -78,7 +85,11 @@ class Scheduler {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;  // start order: the order they resume in
   std::unordered_map<RoutineId, RoutineEntry*> routineById_;
   RoutineId nextRoutine_ = 1;
-  std::vector<std::unique_ptr<Timer>> timers_;  // creation order: the order they fire in
+  // Waiting timers as a min-heap on their due time, so a frame looks only at those due; the due
+  // ones of a frame then fire in creation order.
+  std::vector<TimerPtr> timers_;
+  std::vector<TimerPtr> firing_;  // this frame's due timers (scratch, kept between frames)
+  uint64_t nextTimer_ = 0;
   std::unordered_map<Handle, Owned, HandleHash> owned_;
 };
 

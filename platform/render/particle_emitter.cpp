@@ -70,28 +70,42 @@ float ParticleEmitter::Unit() {
   return std::uniform_real_distribution<float>(0, 1)(rng_);
 }
 
-void ParticleEmitter::Emit() {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+ParticleEmitter::Launch ParticleEmitter::LaunchNow() const {
   const Transform& t = GetTransform();
+  return {t.WorldMatrix(), t.Rotation(), area,          direction,   spread,
+          speed,           lifetime,     size, maxParticles};
+}
+
+void ParticleEmitter::Emit(const Launch& from) {
+  if (static_cast<int>(particles_.size()) >= from.maxParticles) return;
   Particle p;
-  Vec3 local{(Unit() - 0.5f) * area.x, (Unit() - 0.5f) * area.y, (Unit() - 0.5f) * area.z};
-  p.position = t.TransformPoint(local);
+  Vec3 local{(Unit() - 0.5f) * from.area.x, (Unit() - 0.5f) * from.area.y,
+             (Unit() - 0.5f) * from.area.z};
+  p.position = Vec3(from.world * Vec4(local, 1.0f));  // as Transform::TransformPoint
   // A direction within the spread cone: lerp towards a random unit vector.
   Vec3 randomDir{Unit() * 2 - 1, Unit() * 2 - 1, Unit() * 2 - 1};
-  Vec3 dir = math::Normalized(t.TransformDirection(math::Normalized(direction)));
-  dir = math::Normalized(dir + math::Normalized(randomDir) * spread * 2.0f);
+  Vec3 dir = math::Normalized(from.rotation * math::Normalized(from.direction));
+  dir = math::Normalized(dir + math::Normalized(randomDir) * from.spread * 2.0f);
   if (dir == Vec3{0}) dir = {0, 1, 0};
-  p.velocity = dir * speed * (0.75f + 0.5f * Unit());
-  p.lifetime = lifetime * (0.7f + 0.6f * Unit());
-  p.size = size;
+  p.velocity = dir * from.speed * (0.75f + 0.5f * Unit());
+  p.lifetime = from.lifetime * (0.7f + 0.6f * Unit());
+  p.size = from.size;
   particles_.push_back(p);
 }
 
+void ParticleEmitter::EmitOwed() {
+  for (; owedBurst_ > 0; --owedBurst_) Emit(owedFrom_);
+}
+
 void ParticleEmitter::Burst(int n) {
-  for (int i = 0; i < n; ++i) Emit();
+  EmitOwed();
+  if (n <= 0) return;
+  const Launch from = LaunchNow();
+  for (int i = 0; i < n; ++i) Emit(from);
 }
 
 void ParticleEmitter::Simulate(float dt) {
+  EmitOwed();
   if (dt <= 0) return;
   for (Particle& p : particles_) {
     p.age += dt;
@@ -128,8 +142,9 @@ void ParticleEmitter::OnStart() {
   if (kind == ParticleKind::Rain) {
     // Rain is already falling when the scene opens: spread a second's worth over its height.
     int n = std::min(maxParticles, static_cast<int>(rate * lifetime));
+    const Launch from = LaunchNow();
     for (int i = 0; i < n; ++i) {
-      Emit();
+      Emit(from);
       if (particles_.empty()) break;
       Particle& p = particles_.back();
       float a = Unit() * p.lifetime;
@@ -138,7 +153,10 @@ void ParticleEmitter::OnStart() {
       p.velocity += gravity * a;
     }
   }
-  Burst(burstOnStart);
+  if (burstOnStart > 0) {
+    owedFrom_ = LaunchNow();
+    owedBurst_ = burstOnStart;
+  }
 }
 
 void ParticleEmitter::OnFrame() {
@@ -147,8 +165,9 @@ void ParticleEmitter::OnFrame() {
 }
 
 const std::vector<Particle>& ParticleEmitter::Particles() const {
+  auto& self = const_cast<ParticleEmitter&>(*this);  // catching up changes no observable state
+  self.EmitOwed();
   if (pending_ > 0) {
-    auto& self = const_cast<ParticleEmitter&>(*this);  // catching up changes no observable state
     constexpr float kStep = 1.0f / 30;
     while (self.pending_ > 0) {
       const float dt = std::min(self.pending_, kStep);

@@ -46,7 +46,10 @@ class ParticleEmitter : public Component {
 
   void Play() { playing_ = true; }
   void Stop() { playing_ = false; }  // living particles finish their lives
-  void Clear() { particles_.clear(); }
+  void Clear() {
+    EmitOwed();
+    particles_.clear();
+  }
   bool IsPlaying() const { return playing_; }
   // Emits n particles at once, playing or not.
   void Burst(int n);
@@ -67,8 +70,22 @@ class ParticleEmitter : public Component {
  private:
   friend class RenderWorld;
   size_t renderSlot_ = static_cast<size_t>(-1);  // its place in the render world's list
-  void Emit();
+  // Where and how particles leave: the emitter's world pose and look at the moment they are due.
+  struct Launch {
+    Mat4 world{1};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 area{0}, direction{0};
+    float spread = 0, speed = 0, lifetime = 0, size = 0;
+    int maxParticles = 0;
+  };
+  Launch LaunchNow() const;
+  void Emit(const Launch& from);
+  // The start burst is made when its particles are first looked at (or the emitter is touched),
+  // from the pose and look it had at the start, so an effect nobody sees costs nothing more.
+  void EmitOwed();
   float Unit();  // 0..1
+  Launch owedFrom_;
+  int owedBurst_ = 0;
   std::vector<Particle> particles_;
   float pending_ = 0;  // game time not yet simulated
   std::minstd_rand rng_;

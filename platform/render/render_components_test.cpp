@@ -187,6 +187,30 @@ TEST(ParticleEmitter, EmitsAtItsRateStopsAndFreezesWhenPaused) {
   EXPECT_EQ(e.Particles().size(), count + 5);
 }
 
+// A start burst first looked at later was born where, and as, the emitter was at its start:
+// moving it or changing its look afterwards changes only particles emitted later.
+TEST(ParticleEmitter, AStartBurstLeavesFromThePoseAndLookOfTheStart) {
+  EngineWith<RenderWorld> engine;
+  SceneObject& o = SceneObject::Create("Fx");
+  o.GetTransform().SetPosition({0, 5, 0});
+  auto& e = o.Add<ParticleEmitter>(ParticleKind::Blood);
+  const float startSpeed = e.speed;
+  engine.Frame(Clock::kFrameSeconds);  // starts
+  o.GetTransform().SetPosition({100, 0, 0});
+  e.speed = 300;
+  e.size = 7;
+  e.burstOnStart = 1;
+  ASSERT_EQ(static_cast<int>(e.Particles().size()), 36);
+  for (const Particle& p : e.Particles()) {
+    EXPECT_LT(glm::distance(p.position, Vec3(0, 5, 0)), 0.5f);
+    EXPECT_LT(glm::length(p.velocity), startSpeed * 1.25f + 1);
+  }
+  e.Burst(2);  // a burst asked for now leaves from where it stands now
+  ASSERT_EQ(e.Particles().size(), 38u);
+  EXPECT_GT(e.Particles().back().position.x, 99);
+  EXPECT_EQ(e.Particles().back().size, 7.0f);
+}
+
 TEST(ParticleEmitter, NotPlayedOnStartEmitsOnlyWhenAsked) {
   EngineWith<RenderWorld> engine;
   SceneObject& o = SceneObject::Create("Fx");
