@@ -56,8 +56,7 @@ Result<WebAddress> ParseWebAddress(const std::string& url) {
     return Fail("'" + url + "' is not a valid web address");
   std::string scheme, host;
   if (!GetPart(*curl, u.get(), CURLUPART_SCHEME, scheme) ||
-      !GetPart(*curl, u.get(), CURLUPART_HOST, host) ||
-      host.empty())
+      !GetPart(*curl, u.get(), CURLUPART_HOST, host) || host.empty())
     return Fail("'" + url + "' has no host");
   scheme = Lower(scheme);
   if (scheme != "http" && scheme != "https")
