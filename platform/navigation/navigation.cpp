@@ -118,11 +118,11 @@ std::string BakerIdentity() {
 
 template <class T>
 void Append(Bytes& out, const T* data, size_t count) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   const uint64_t size = count * sizeof(T);
-  const auto* sizeBytes = reinterpret_cast<const unsigned char*>(&size);
-  out.insert(out.end(), sizeBytes, sizeBytes + sizeof size);
-  out.insert(out.end(), bytes, bytes + size);
+  const size_t at = out.size();
+  out.resize(at + sizeof size + size);
+  std::memcpy(out.data() + at, &size, sizeof size);
+  if (size > 0) std::memcpy(out.data() + at + sizeof size, data, size);
 }
 
 // Everything the bake reads: the bakers, the settings, Recast's configuration and the triangles.
