@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/bench_mode.h"
@@ -15,6 +16,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
+#include "platform/navigation/navigation.h"
 #include "platform/outbox/outbox.h"
 #include "platform/prefs/outbox_store.h"
 #include "platform/prefs/prefs.h"
@@ -25,6 +27,19 @@
 #include "scenes/scene_registry.h"
 
 namespace ff {
+
+namespace {
+// Where baked navigation meshes are kept between runs: the user's cache folder; a driven run's
+// own data folder (automation leaves the user's folders alone), or none without one.
+std::string NavBakeCacheFolder(const Options& options, bool driven) {
+  if (driven) return options.dataDir.empty() ? std::string() : options.dataDir + "/cache";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/fivefactor";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.cache/fivefactor";
+  return {};
+}
+}  // namespace
 
 int RunSession(Runner& runner, const Options& options, bool wallClockFrames) {
   if (!options.drive.empty()) {
@@ -69,6 +84,7 @@ int RunGame(const Options& options) {
   engine.GetLog().echo = !driven;
   if (options.seed) Random::Seed(*options.seed);
   InstallPlatformServices(engine);
+  engine.Service<NavigationWorld>().SetBakeCache(NavBakeCacheFolder(options, driven));
   const std::string prefsPath = PrefsFilePath(options.dataDir);
   engine.Service<PrefsService>().Use(OpenPrefsFile(prefsPath));
   // Submissions a run before this one could not deliver are tried again from the first frame.

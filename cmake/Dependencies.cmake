@@ -30,6 +30,17 @@ add_library(ff_recast INTERFACE)
 target_include_directories(ff_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(ff_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 
+# libcurl's headers only: platform/web loads the library when it is first needed
+# (platform/web/curl_library.h), so a run that never goes online maps none of it.
+add_library(ff_curl_headers INTERFACE)
+target_include_directories(ff_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_link_libraries(ff_curl_headers INTERFACE ${CMAKE_DL_LIBS})
+
+# SDL2's headers only, for its key codes (platform/input); the window module links SDL2 itself.
+add_library(ff_sdl_headers INTERFACE)
+target_include_directories(ff_sdl_headers SYSTEM INTERFACE
+  $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+
 # Dear ImGui with its SDL2 and OpenGL 3 backends (Debian ships them inside the library).
 add_library(ff_imgui INTERFACE)
 target_include_directories(ff_imgui SYSTEM INTERFACE /usr/include/imgui/backends)

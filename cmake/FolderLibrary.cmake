@@ -1,13 +1,16 @@
-# ff_folder_library(<folder> [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# ff_folder_library(<folder> [DEPS targets...] [PRIVATE_DEPS targets...] [TEST_DEPS targets...]
+#                   [EXCLUDE files...])
 # Builds every *.cpp under <folder> (except *_test.cpp) into ff_<name>, <name> being the folder's
 # last part (platform/core -> ff_core), and every *_test.cpp into the test program <name>_tests,
 # one CTest case per test. New files need no CMake edit. DEPS are the folders below it whose
 # headers it includes (public); PRIVATE_DEPS the libraries only its sources use (third-party
 # ones stay there, so a folder above cannot include their headers); TEST_DEPS what only its tests
-# add. A folder that does not exist gets no target (deps naming a missing target are dropped);
+# add. EXCLUDE names sources (relative to the folder) that another target builds instead (the
+# window module, cmake/WindowModule.cmake). A folder that does not exist gets no target (deps
+# naming a missing target are dropped);
 # its glob is still watched, so the build configures again when the folder appears.
 function(ff_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
     return()
@@ -20,6 +23,9 @@ function(ff_folder_library folder)
   endforeach()
   set(sources ${all_sources})
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${file})
+  endforeach()
   set(tests ${all_sources})
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
   get_filename_component(name ${folder} NAME)

@@ -209,6 +209,35 @@ TEST(SoundTest, ToneHasItsLengthAndStaysInRange) {
   EXPECT_FLOAT_EQ(tone->Samples().front(), 0.0f);  // fades in
 }
 
+// Without a sound device only a sound's length is needed: its samples are made on first read,
+// once, and cut or padded with silence to the length it was made with.
+TEST(SoundTest, SamplesAreMadeWhenFirstReadAndOnce) {
+  int calls = 0;
+  const struct {
+    size_t frames;
+    int channels;
+    std::vector<float> made;
+    std::vector<float> read;
+  } cases[] = {
+      {2, 2, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+      {3, 1, {0.5f}, {0.5f, 0, 0}},
+      {1, 2, {0.1f, 0.2f, 0.3f}, {0.1f, 0.2f}},
+  };
+  for (const auto& c : cases) {
+    calls = 0;
+    Sound sound("lazy", c.frames, c.channels, 100, [&calls, &c] {
+      ++calls;
+      return c.made;
+    });
+    EXPECT_EQ(sound.Frames(), c.frames);
+    EXPECT_FLOAT_EQ(sound.Length(), static_cast<float>(c.frames) / 100);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FLOAT_EQ(sound.Right(0), c.read[static_cast<size_t>(c.channels) - 1]);
+    EXPECT_EQ(sound.Samples(), c.read);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
 TEST_F(SoundSourceTest, EffectsAndMusicHaveTheirOwnVolumesUnderTheMaster) {
   AudioService& audio = Audio::Service();
   audio.SetDeviceDriven(true);

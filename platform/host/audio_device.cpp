@@ -1,85 +1,41 @@
 #include "platform/host/audio_device.h"
 
-#include <SDL.h>
-
-#include <vector>
-
 #include "platform/core/log.h"
+#include "platform/host/window_module.h"
 
 namespace ff {
 
 struct AudioDevice::Impl {
-  SDL_AudioDeviceID device = 0;
-  int rate = 48000;
-  Mixer mixer;
-  std::vector<float> buffer;
-  bool subsystem = false;
-
-  void Close() {
-    if (device) SDL_CloseAudioDevice(device);
-    device = 0;
-    if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem = false;
-  }
+  std::unique_ptr<AudioBackend> backend;  // from the first Open on
 };
 
 AudioDevice::AudioDevice() : impl_(std::make_unique<Impl>()) {}
-AudioDevice::~AudioDevice() {
-  impl_->Close();
-}
+AudioDevice::~AudioDevice() = default;
 
 bool AudioDevice::Open(Mixer mixer) {
-  if (impl_->device) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Info(std::string("No sound: ") + SDL_GetError());
-    return false;
+  if (!impl_->backend) {
+    std::string why;
+    const WindowModule* module = LoadWindowModule(&why);
+    if (!module) {
+      Log::Info("No sound: " + why);
+      return false;
+    }
+    impl_->backend = module->makeAudio();
   }
-  impl_->subsystem = true;
-  // Opening the default device where none is listed only makes ALSA print its own complaints.
-  if (SDL_GetNumAudioDevices(0) == 0) {
-    Log::Info(std::string("No sound device, playing silently (") + SDL_GetCurrentAudioDriver() +
-              " lists none)");
-    impl_->Close();
-    return false;
-  }
-  SDL_AudioSpec want{}, have{};
-  want.freq = 48000;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = nullptr;  // queued from the main thread
-  impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!impl_->device) {
-    Log::Info(std::string("No sound device, playing silently: ") + SDL_GetError());
-    impl_->Close();
-    return false;
-  }
-  impl_->rate = have.freq;
-  impl_->mixer = std::move(mixer);
-  SDL_PauseAudioDevice(impl_->device, 0);
-  return true;
+  return impl_->backend->Open(std::move(mixer));
 }
 
 bool AudioDevice::IsOpen() const {
-  return impl_->device != 0;
+  return impl_->backend && impl_->backend->IsOpen();
 }
 void AudioDevice::Close() {
-  impl_->Close();
+  if (impl_->backend) impl_->backend->Close();
 }
 int AudioDevice::SampleRate() const {
-  return impl_->rate;
+  return impl_->backend ? impl_->backend->SampleRate() : 48000;
 }
-
 void AudioDevice::Pump(double aheadSeconds) {
-  if (!impl_->device || !impl_->mixer) return;
-  const auto queued = static_cast<int>(SDL_GetQueuedAudioSize(impl_->device) / (2 * sizeof(float)));
-  const int want = static_cast<int>(aheadSeconds * impl_->rate);
-  if (queued >= want) return;
-  const int frames = want - queued;
-  impl_->buffer.assign(static_cast<size_t>(frames) * 2, 0.0f);
-  impl_->mixer(impl_->buffer.data(), frames, impl_->rate);
-  SDL_QueueAudio(impl_->device, impl_->buffer.data(),
-                 static_cast<Uint32>(impl_->buffer.size() * sizeof(float)));
+  if (impl_->backend) impl_->backend->Pump(aheadSeconds);
 }
 
 }  // namespace ff

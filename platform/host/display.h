@@ -3,7 +3,8 @@
 // As an engine service it reads the window's events at the start of each frame, opens the
 // interface frame in the interface phase and draws the world and the interface in the render
 // phase. Events it does not keep for itself (closing, F11) go to the listeners as plain
-// WindowEvents, so input handling needs no SDL type.
+// WindowEvents, so input handling needs no SDL type. The window itself lives in the window module
+// (window_module.h), loaded when the window first opens.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,8 +92,5 @@ class Display : public EngineService {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Writes RGBA rows (top row first) as a PNG.
-Result<> WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace ff

@@ -6,13 +6,17 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_bake_cache.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -95,6 +99,109 @@ Geometry GatherScene() {
   return g;
 }
 
+// Which Recast and Detour bake: a new build of either may bake other bytes from the same input.
+std::string BakerIdentity() {
+  std::string out = "fivefactor navmesh 1";  // and how Bake drives them (bump on a change)
+  for (const void* symbol : {reinterpret_cast<const void*>(&rcBuildRegions),
+                             reinterpret_cast<const void*>(&dtCreateNavMeshData)}) {
+    Dl_info info{};
+    struct stat file {};
+    if (!dladdr(symbol, &info) || !info.dli_fname || stat(info.dli_fname, &file) != 0) {
+      out += "|?";
+      continue;
+    }
+    out += std::string("|") + info.dli_fname + ":" + std::to_string(file.st_size) + ":" +
+           std::to_string(file.st_mtim.tv_sec) + "." + std::to_string(file.st_mtim.tv_nsec);
+  }
+  return out;
+}
+
+template <class T>
+void Append(Bytes& out, const T* data, size_t count) {
+  const uint64_t size = count * sizeof(T);
+  const size_t at = out.size();
+  out.resize(at + sizeof size + size);
+  std::memcpy(out.data() + at, &size, sizeof size);
+  if (size > 0) std::memcpy(out.data() + at + sizeof size, data, size);
+}
+
+// Everything the bake reads: the bakers, the settings, Recast's configuration and the triangles.
+Bytes BakeInput(const NavBakeSettings& s, const rcConfig& cfg, const Geometry& g,
+                const std::vector<unsigned char>& areas) {
+  static const std::string baker = BakerIdentity();
+  Bytes out;
+  out.reserve(baker.size() + sizeof s + sizeof cfg + g.verts.size() * sizeof(float) +
+              g.tris.size() * sizeof(int) + areas.size() + 64);
+  Append(out, baker.data(), baker.size());
+  Append(out, &s, 1);
+  Append(out, &cfg, 1);
+  Append(out, g.verts.data(), g.verts.size());
+  Append(out, g.tris.data(), g.tris.size());
+  Append(out, areas.data(), areas.size());
+  return out;
+}
+
+// The Recast bake of g's triangles (with their areas) into Detour's mesh data.
+bool BakeMeshData(rcContext& ctx, const rcConfig& cfg, const NavBakeSettings& s, const Geometry& g,
+                  const std::vector<unsigned char>& areas, unsigned char*& data, int& dataSize) {
+  const int nv = static_cast<int>(g.verts.size() / 3), nt = static_cast<int>(g.tris.size() / 3);
+  rcHeightfield* solid = rcAllocHeightfield();
+  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+  rcContourSet* cset = rcAllocContourSet();
+  rcPolyMesh* pmesh = rcAllocPolyMesh();
+  rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+  bool ok = rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                                cfg.ch) &&
+            rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *solid,
+                                 cfg.walkableClimb);
+  if (ok) {
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
+         rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+         rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+         rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+         rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *dmesh);
+  }
+  if (ok && pmesh->npolys > 0) {
+    for (int i = 0; i < pmesh->npolys; ++i)
+      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    ok = dtCreateNavMeshData(&p, &data, &dataSize);
+  } else {
+    ok = false;
+  }
+  rcFreeHeightField(solid);
+  rcFreeCompactHeightfield(chf);
+  rcFreeContourSet(cset);
+  rcFreePolyMesh(pmesh);
+  rcFreePolyMeshDetail(dmesh);
+  return ok;
+}
+
 }  // namespace
 
 struct NavigationWorld::Impl {
@@ -104,6 +211,8 @@ struct NavigationWorld::Impl {
   dtQueryFilter filter;
   std::vector<NavAgent*> agents;
   bool bakedSinceLoad = false;
+  std::string cacheFolder;
+  bool bakedFromCache = false;
 
   ~Impl() { Free(); }
   void Free() {
@@ -241,6 +350,22 @@ bool NavigationWorld::Baked() const {
   return impl_->mesh != nullptr;
 }
 
+void NavigationWorld::SetBakeCache(std::string folder) {
+  impl_->cacheFolder = std::move(folder);
+}
+bool NavigationWorld::BakedFromCache() const {
+  return impl_->mesh && impl_->bakedFromCache;
+}
+uint64_t NavigationWorld::MeshHash() const {
+  const dtNavMesh* mesh = impl_->mesh;
+  if (!mesh) return 0;
+  uint64_t h = HashBytes(nullptr, 0);
+  for (int i = 0; i < mesh->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = mesh->getTile(i); t && t->header)
+      h = HashBytes(t->data, static_cast<size_t>(t->dataSize), h);
+  return h;
+}
+
 void NavigationWorld::Clear() {
   for (NavAgent* a : impl_->agents) impl_->Unplace(*a);
   impl_->Free();
@@ -283,62 +408,23 @@ bool NavigationWorld::Bake(const NavBakeSettings& s) {
   for (int i = 0; i < nt; ++i)
     if (g.areas[size_t(i)] != Geometry::kGroundMark) areas[size_t(i)] = RC_NULL_AREA;
 
-  rcHeightfield* solid = rcAllocHeightfield();
-  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-  rcContourSet* cset = rcAllocContourSet();
-  rcPolyMesh* pmesh = rcAllocPolyMesh();
-  rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-  bool ok = rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
-                                cfg.ch) &&
-            rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *solid,
-                                 cfg.walkableClimb);
-  if (ok) {
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
-         rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-         rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-         rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-         rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                               *dmesh);
-  }
   unsigned char* data = nullptr;
   int dataSize = 0;
-  if (ok && pmesh->npolys > 0) {
-    for (int i = 0; i < pmesh->npolys; ++i)
-      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-    dtNavMeshCreateParams p{};
-    p.verts = pmesh->verts;
-    p.vertCount = pmesh->nverts;
-    p.polys = pmesh->polys;
-    p.polyAreas = pmesh->areas;
-    p.polyFlags = pmesh->flags;
-    p.polyCount = pmesh->npolys;
-    p.nvp = pmesh->nvp;
-    p.detailMeshes = dmesh->meshes;
-    p.detailVerts = dmesh->verts;
-    p.detailVertsCount = dmesh->nverts;
-    p.detailTris = dmesh->tris;
-    p.detailTriCount = dmesh->ntris;
-    p.walkableHeight = s.agentHeight;
-    p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentMaxClimb;
-    rcVcopy(p.bmin, pmesh->bmin);
-    rcVcopy(p.bmax, pmesh->bmax);
-    p.cs = cfg.cs;
-    p.ch = cfg.ch;
-    p.buildBvTree = true;
-    ok = dtCreateNavMeshData(&p, &data, &dataSize);
+  bool ok = false;
+  m.bakedFromCache = false;
+  const Bytes input = m.cacheFolder.empty() ? Bytes() : BakeInput(s, cfg, g, areas);
+  const NavBakeCache cache(m.cacheFolder);
+  if (Bytes kept = cache.Find(input); !kept.empty()) {
+    data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(kept.size()), DT_ALLOC_PERM));
+    ok = data != nullptr;
+    if (ok) std::memcpy(data, kept.data(), kept.size());
+    dataSize = static_cast<int>(kept.size());
+    m.bakedFromCache = ok;
   } else {
-    ok = false;
+    ok = BakeMeshData(ctx, cfg, s, g, areas, data, dataSize);
+    // Kept before the mesh takes it: the mesh writes its links into these bytes.
+    if (ok && !input.empty()) cache.Store(input, data, dataSize);
   }
-  rcFreeHeightField(solid);
-  rcFreeCompactHeightfield(chf);
-  rcFreeContourSet(cset);
-  rcFreePolyMesh(pmesh);
-  rcFreePolyMeshDetail(dmesh);
   if (!ok) {
     dtFree(data);
     Log::Error("Navigation couldn't be baked: the walkable ground left no room for agents");

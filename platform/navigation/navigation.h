@@ -3,7 +3,9 @@
 // moves NavAgents over it with a crowd every frame. Ground is every solid collider on an object
 // marked walkable by a NavSurface (or under one); every other solid collider is an obstacle
 // (agents and moving rigid bodies aside). The Recast/Detour types stay in the source files.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +38,11 @@ class NavigationWorld : public EngineService {
   bool Bake(const NavBakeSettings& settings = {});
   void Clear();
   bool Baked() const;
+  // Where baked meshes are kept for the next bake of the same input (nav_bake_cache.h); empty
+  // (the default) keeps none. The mesh is the same bit for bit either way.
+  void SetBakeCache(std::string folder);
+  bool BakedFromCache() const;  // the current mesh came from the cache
+  uint64_t MeshHash() const;    // of the current mesh's bytes; 0 without one
   // The point of the mesh nearest to position within maxDistance, if any.
   bool SamplePosition(Vec3 position, float maxDistance, Vec3& onMesh) const;
 

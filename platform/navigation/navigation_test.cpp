@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_with.h"
@@ -133,6 +137,64 @@ TEST_F(NavigationTest, BadBakesAndDestinationsAreRefused) {
       "Navigation couldn't be baked: no walkable ground (mark it with a NavSurface)"));
   EXPECT_FALSE(Navigation::IsBaked());
   EXPECT_FALSE(agent.IsOnNavMesh());
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::string& folder) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path());
+  return out;
+}
+
+// A kept mesh is the mesh the bake makes, bit for bit, and only for the same input: a damaged
+// file is baked anew (and kept again), a changed scene gets an entry of its own.
+TEST_F(NavigationTest, KeptMeshIsTheBakedMeshForTheSameInputOnly) {
+  NavigationWorld& nav = engine.Service<NavigationWorld>();
+  ASSERT_TRUE(Navigation::Bake());  // no folder: nothing kept
+  const uint64_t baked = nav.MeshHash();
+  ASSERT_NE(baked, 0u);
+  EXPECT_FALSE(nav.BakedFromCache());
+  const std::string folder =
+      ::testing::TempDir() + "/fivefactor-navcache-" + std::to_string(getpid());
+  std::filesystem::remove_all(folder);
+  nav.SetBakeCache(folder);
+  ASSERT_TRUE(Navigation::Bake());
+  EXPECT_FALSE(nav.BakedFromCache());
+  ASSERT_EQ(FilesIn(folder).size(), 1u);
+  ASSERT_TRUE(Navigation::Bake());
+  EXPECT_TRUE(nav.BakedFromCache());
+  EXPECT_EQ(nav.MeshHash(), baked);
+
+  const std::filesystem::path file = FilesIn(folder)[0];
+  using Damage = void (*)(std::string&);
+  const std::pair<const char*, Damage> damages[] = {
+      {"a mesh byte flipped", [](std::string& b) { b.back() ^= 1; }},
+      {"an input byte flipped", [](std::string& b) { b[40] ^= 1; }},
+      {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"a byte more", [](std::string& b) { b.push_back('x'); }},
+      {"emptied", [](std::string& b) { b.clear(); }},
+  };
+  for (const auto& [what, damage] : damages) {
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    damage(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(Navigation::Bake()) << what;
+    EXPECT_FALSE(nav.BakedFromCache()) << what;
+    EXPECT_EQ(nav.MeshHash(), baked) << what;
+    ASSERT_TRUE(Navigation::Bake()) << what;
+    EXPECT_TRUE(nav.BakedFromCache()) << what << ": kept again";
+    EXPECT_EQ(nav.MeshHash(), baked) << what;
+  }
+
+  Find("Wall")->GetTransform().SetPosition({0, 1, 3});
+  ASSERT_TRUE(Navigation::Bake());
+  EXPECT_FALSE(nav.BakedFromCache());
+  EXPECT_NE(nav.MeshHash(), baked);
+  EXPECT_EQ(FilesIn(folder).size(), 2u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(NavigationSceneTest, ASceneThatDoesNotBakeDropsTheOldMesh) {

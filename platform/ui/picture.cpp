@@ -28,28 +28,42 @@ PictureHandle Picture::Solid(std::string name, int width, int height, Color colo
   return Make(std::move(name), width, height, [color](int, int) { return color; });
 }
 
+Picture::Picture(std::string name, int width, int height, std::function<Color(int x, int y)> pixel)
+    : name_(std::move(name)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixel_(std::move(pixel)),
+      id_(gNextPictureId++) {}
+
 PictureHandle Picture::Make(std::string name, int width, int height,
                             const std::function<Color(int x, int y)>& pixel) {
-  width = std::max(0, width);
-  height = std::max(0, height);
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  size_t i = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      Color c = pixel(x, y);
-      rgba[i++] = ToByte(c.r);
-      rgba[i++] = ToByte(c.g);
-      rgba[i++] = ToByte(c.b);
-      rgba[i++] = ToByte(c.a);
-    }
-  return std::make_shared<const Picture>(std::move(name), width, height, std::move(rgba));
+  return std::make_shared<const Picture>(std::move(name), width, height, pixel);
+}
+
+const std::vector<uint8_t>& Picture::Pixels() const {
+  std::call_once(made_, [this] {
+    if (!pixel_) return;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    size_t i = 0;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        Color c = pixel_(x, y);
+        rgba[i++] = ToByte(c.r);
+        rgba[i++] = ToByte(c.g);
+        rgba[i++] = ToByte(c.b);
+        rgba[i++] = ToByte(c.a);
+      }
+    pixels_ = std::move(rgba);
+    pixel_ = nullptr;
+  });
+  return pixels_;
 }
 
 Color Picture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const std::vector<uint8_t>& p = Pixels();
   size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-  return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
-          pixels_[i + 3] / 255.0f};
+  return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
 }
 
 }  // namespace ff

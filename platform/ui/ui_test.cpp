@@ -434,6 +434,22 @@ TEST(UiPicture, PixelsAreMadeInCode) {
   EXPECT_TRUE(odd.Pixels().empty());
 }
 
+// A run without a window never reads a picture's pixels: they are made when first read, once.
+TEST(UiPicture, PixelsAreMadeWhenFirstReadAndOnce) {
+  int calls = 0;
+  auto p = Picture::Make("lazy", 3, 2, [&calls](int x, int) {
+    ++calls;
+    return Color{x / 2.0f, 0, 0, 1};
+  });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(p->Size(), (Vec2{3, 2}));
+  EXPECT_EQ(p->PixelAt(2, 1), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(p->Pixels().size(), 24u);
+  EXPECT_EQ(p->PixelAt(0, 0), (Color{0, 0, 0, 1}));
+  EXPECT_EQ(calls, 6);
+}
+
 TEST(UiPanel, AnimatedValuesAndVisibility) {
   EngineWith<UiService> engine;
   SceneObject& o = SceneObject::Create("endPanel");

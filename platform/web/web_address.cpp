@@ -1,24 +1,26 @@
 #include "platform/web/web_address.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
 
+#include "platform/web/curl_library.h"
+
 namespace ff {
 namespace {
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  const CurlLibrary* curl;
+  void operator()(CURLU* u) const { curl->urlCleanup(u); }
 };
 
-bool GetPart(CURLU* u, CURLUPart part, std::string& out) {
+bool GetPart(const CurlLibrary& curl, CURLU* u, CURLUPart part, std::string& out) {
   char* text = nullptr;
-  if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return false;
+  if (curl.urlGet(u, part, &text, 0) != CURLUE_OK || !text) return false;
   out = text;
-  curl_free(text);
+  curl.free(text);
   return true;
 }
 
@@ -44,14 +46,17 @@ bool IsLoopbackHost(const std::string& rawHost) {
 }
 
 Result<WebAddress> ParseWebAddress(const std::string& url) {
-  std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
-  if (!u) return Fail("out of memory");
   if (url.empty()) return Fail("the address is empty");
-  if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+  std::string unavailable;
+  const CurlLibrary* curl = Curl(&unavailable);
+  if (!curl) return Fail(unavailable);
+  std::unique_ptr<CURLU, UrlDeleter> u(curl->url(), UrlDeleter{curl});
+  if (!u) return Fail("out of memory");
+  if (curl->urlSet(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
     return Fail("'" + url + "' is not a valid web address");
   std::string scheme, host;
-  if (!GetPart(u.get(), CURLUPART_SCHEME, scheme) || !GetPart(u.get(), CURLUPART_HOST, host) ||
-      host.empty())
+  if (!GetPart(*curl, u.get(), CURLUPART_SCHEME, scheme) ||
+      !GetPart(*curl, u.get(), CURLUPART_HOST, host) || host.empty())
     return Fail("'" + url + "' has no host");
   scheme = Lower(scheme);
   if (scheme != "http" && scheme != "https")

@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/core/engine.h"
@@ -173,6 +175,29 @@ TEST(WebAddress, RefusesPlainHttpOffThisMachineAndEverythingButWebAddresses) {
   for (const auto& c : cases) EXPECT_EQ(CheckRequestAddress(c.url).Ok(), c.allowed) << c.url;
   EXPECT_NE(CheckRequestAddress("http://example.com/").Error().find("plain http"),
             std::string::npos);
+}
+
+bool MapsLibrary(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// libcurl (and its TLS, LDAP, Kerberos... libraries) is mapped only once a web address is read.
+TEST(WebLibrary, CurlIsLoadedWhenTheFirstAddressIsRead) {
+  EXPECT_TRUE(MapsLibrary("libc.so")) << "the check itself reads the mappings";
+  // A fresh process of this test alone, so no earlier test has loaded curl yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (MapsLibrary("libcurl")) std::exit(1);
+        if (!ParseWebAddress("").Error().size()) std::exit(2);
+        if (MapsLibrary("libcurl")) std::exit(3);  // an empty address needs no parser
+        if (!ParseWebAddress("https://example.org/forms").Ok()) std::exit(4);
+        std::exit(MapsLibrary("libcurl") ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WebRequest, DefaultRequestIsDone) {

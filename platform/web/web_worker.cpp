@@ -1,13 +1,13 @@
 #include "platform/web/web_worker.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cmath>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "platform/web/curl_library.h"
 
 namespace ff {
 namespace {
@@ -46,6 +46,8 @@ struct WebWorker::Impl {
   std::deque<std::pair<uint64_t, WebJob>> incoming;  // guarded by mutex
   std::vector<WebOutcome> finished;                  // guarded by mutex
   std::atomic<bool> stop{false};
+  const CurlLibrary* curl = nullptr;  // nullptr: every request fails with `unavailable`
+  std::string unavailable;
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
   std::thread thread;
@@ -61,29 +63,35 @@ struct WebWorker::Impl {
 };
 
 WebWorker::WebWorker() : impl_(std::make_unique<Impl>()) {
-  std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  impl_->multi = curl_multi_init();
+  impl_->curl = Curl(&impl_->unavailable);
+  if (!impl_->curl) return;
+  const CurlLibrary& curl = *impl_->curl;
+  std::call_once(gCurlInit, [&curl] { curl.globalInit(CURL_GLOBAL_DEFAULT); });
+  impl_->multi = curl.multiInit();
   impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
 }
 
 WebWorker::~WebWorker() {
+  if (!impl_->curl) return;
+  const CurlLibrary& curl = *impl_->curl;
   impl_->stop = true;
-  curl_multi_wakeup(impl_->multi);
+  curl.multiWakeup(impl_->multi);
   impl_->thread.join();
   for (auto& [easy, t] : impl_->active) {
-    curl_multi_remove_handle(impl_->multi, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(t->headers);
+    curl.multiRemoveHandle(impl_->multi, easy);
+    curl.easyCleanup(easy);
+    curl.slistFreeAll(t->headers);
   }
-  curl_multi_cleanup(impl_->multi);
+  curl.multiCleanup(impl_->multi);
 }
 
 void WebWorker::Add(uint64_t id, WebJob job) {
+  if (!impl_->curl) return impl_->Publish(NetworkFailure(id, impl_->unavailable));
   {
     std::lock_guard lock(impl_->mutex);
     impl_->incoming.emplace_back(id, std::move(job));
   }
-  curl_multi_wakeup(impl_->multi);
+  impl_->curl->multiWakeup(impl_->multi);
 }
 
 std::vector<WebOutcome> WebWorker::TakeFinished() {
@@ -97,9 +105,9 @@ void WebWorker::Impl::Run() {
   while (!stop) {
     StartTransfers();
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl->multiPerform(multi, &running);
     Collect();
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
   }
 }
 
@@ -116,36 +124,37 @@ void WebWorker::Impl::StartTransfers() {
 bool WebWorker::Impl::Begin(uint64_t id, const WebJob& job) {
   auto t = std::make_unique<Transfer>();
   t->id = id;
-  CURL* e = curl_easy_init();
+  const CurlLibrary& c = *curl;
+  CURL* e = c.easyInit();
   if (!e) return false;
   t->easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect must not carry the form elsewhere
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(job.options.connectTimeout));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(job.options.totalTimeout));
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "fivefactor");
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnReply);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  c.easySetopt(e, CURLOPT_URL, job.url.c_str());
+  c.easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect must not carry the form elsewhere
+  c.easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+  c.easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  c.easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  c.easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(job.options.connectTimeout));
+  c.easySetopt(e, CURLOPT_TIMEOUT_MS, Millis(job.options.totalTimeout));
+  c.easySetopt(e, CURLOPT_USERAGENT, "fivefactor");
+  c.easySetopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  c.easySetopt(e, CURLOPT_WRITEFUNCTION, OnReply);
+  c.easySetopt(e, CURLOPT_WRITEDATA, t.get());
   if (job.plainLoopback)
-    curl_easy_setopt(e, CURLOPT_PROXY, "");  // unencrypted text stays on this machine
+    c.easySetopt(e, CURLOPT_PROXY, "");  // unencrypted text stays on this machine
   if (job.method == WebJob::Method::Post) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-    curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
-    t->headers = curl_slist_append(t->headers, ("Content-Type: " + job.contentType).c_str());
-    t->headers = curl_slist_append(t->headers, "Expect:");
+    c.easySetopt(e, CURLOPT_POST, 1L);
+    c.easySetopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+    c.easySetopt(e, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
+    t->headers = c.slistAppend(t->headers, ("Content-Type: " + job.contentType).c_str());
+    t->headers = c.slistAppend(t->headers, "Expect:");
   }
   for (const auto& [name, value] : job.options.headers)
-    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-  if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-    curl_easy_cleanup(e);
-    curl_slist_free_all(t->headers);
+    t->headers = c.slistAppend(t->headers, (name + ": " + value).c_str());
+  c.easySetopt(e, CURLOPT_HTTPHEADER, t->headers);
+  if (c.multiAddHandle(multi, e) != CURLM_OK) {
+    c.easyCleanup(e);
+    c.slistFreeAll(t->headers);
     return false;
   }
   active.emplace(e, std::move(t));
@@ -153,8 +162,9 @@ bool WebWorker::Impl::Begin(uint64_t id, const WebJob& job) {
 }
 
 void WebWorker::Impl::Collect() {
+  const CurlLibrary& c = *curl;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = c.multiInfoRead(multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     CURL* e = msg->easy_handle;
     CURLcode code = msg->data.result;
@@ -165,15 +175,15 @@ void WebWorker::Impl::Collect() {
     if (code != CURLE_OK) {
       out = NetworkFailure(t.id, t.tooLarge         ? "the reply is larger than the limit"
                                  : t.errorBuffer[0] ? t.errorBuffer
-                                                    : curl_easy_strerror(code));
+                                                    : c.easyStrerror(code));
     } else {
       long status = 0;
-      curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+      c.easyGetinfo(e, CURLINFO_RESPONSE_CODE, &status);
       out = AnsweredOutcome(t.id, status, std::move(t.reply));
     }
-    curl_multi_remove_handle(multi, e);
-    curl_easy_cleanup(e);
-    curl_slist_free_all(t.headers);
+    c.multiRemoveHandle(multi, e);
+    c.easyCleanup(e);
+    c.slistFreeAll(t.headers);
     active.erase(it);
     Publish(std::move(out));
   }
