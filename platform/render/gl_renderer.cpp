@@ -24,7 +24,9 @@ namespace {
 // Light is worked out per vertex: the software rasterizer the game must run well on spends its
 // time in fragment work, and a directional light on these primitives looks the same either way.
 // Fog stays per fragment, as long faces (a road, the ground) span much of the fog's range.
-const char* kMeshVertex = R"(#version 330 core
+// Built twice, with TEXTURED 1 and 0: the rasterizer runs both sides of a branch on a uniform, so
+// an untextured mesh would pay for the texture fetch (and its coordinates) in every fragment.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -45,7 +47,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform float uFogDensity;
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 out vec3 vLightBack;
 out vec3 vLightFront;
@@ -54,7 +58,9 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = model * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+#if TEXTURED
   vUv = aUv * iParams.x;
+#endif
   vColor = iColor * aColor;
   if (iParams.y > 0.5) {
     vLightFront = vec3(1.0);
@@ -70,21 +76,24 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
+#if TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 in vec4 vColor;
 in vec3 vLightBack;
 in vec3 vLightFront;
 in vec3 vWorld;
-uniform sampler2D uTex;
-uniform int uUseTex;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 frag;
 void main() {
   vec4 base = vColor;
-  if (uUseTex == 1) base.rgb *= texture(uTex, vUv).rgb;
+#if TEXTURED
+  base.rgb *= texture(uTex, vUv).rgb;
+#endif
   vec3 lit = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
   vec3 d = (vWorld - uEye) * uFogDensity;
   float fog = clamp(1.0 - exp(-dot(d, d)), 0.0, 1.0);
@@ -141,9 +150,11 @@ class ShaderObject {
   GLuint id_;
 };
 
-Result<ShaderObject> Compile(GLenum type, const char* src) {
+// src after the given preamble (the version line and any defines).
+Result<ShaderObject> Compile(GLenum type, const char* preamble, const char* src) {
   ShaderObject s(type);
-  glShaderSource(s.Id(), 1, &src, nullptr);
+  const char* parts[2] = {preamble, src};
+  glShaderSource(s.Id(), 2, parts, nullptr);
   glCompileShader(s.Id());
   GLint ok = 0;
   glGetShaderiv(s.Id(), GL_COMPILE_STATUS, &ok);
@@ -156,10 +167,10 @@ Result<ShaderObject> Compile(GLenum type, const char* src) {
 }
 
 // A linked program (the caller deletes it); on any failure every object made here is deleted.
-Result<GLuint> Link(const char* vs, const char* fs) {
-  Result<ShaderObject> v = Compile(GL_VERTEX_SHADER, vs);
+Result<GLuint> Link(const char* vs, const char* fs, const char* preamble = "") {
+  Result<ShaderObject> v = Compile(GL_VERTEX_SHADER, preamble, vs);
   if (!v) return Fail(v.Error());
-  Result<ShaderObject> f = Compile(GL_FRAGMENT_SHADER, fs);
+  Result<ShaderObject> f = Compile(GL_FRAGMENT_SHADER, preamble, fs);
   if (!f) return Fail(f.Error());
   GLuint p = glCreateProgram();
   glAttachShader(p, v->Id());
@@ -191,7 +202,13 @@ struct SpriteVertex {
 };
 
 struct MeshUniforms {
-  GLint viewProj, tex, useTex, lightDir, lightColor, ambient, eye, fogColor, fogDensity;
+  GLint viewProj, tex, lightDir, lightColor, ambient, eye, fogColor, fogDensity;
+};
+
+// One build of the mesh shaders.
+struct MeshProgram {
+  GLuint id = 0;
+  MeshUniforms u{};
 };
 
 // What differs between copies of one mesh, streamed as instance attributes (locations 4 to 12).
@@ -229,8 +246,8 @@ Vec3 Rgb(Color c) {
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint meshProgram = 0, spriteProgram = 0;
-  MeshUniforms mu{};
+  MeshProgram plainMesh, texturedMesh;  // without and with the texture
+  GLuint spriteProgram = 0;
   SpriteUniforms su{};
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::array<GLuint, 9> textures{};
@@ -254,7 +271,8 @@ struct GlRenderer::Impl {
 
   ~Impl() {
     for (auto& [id, m] : meshes) Free(m);
-    if (meshProgram) glDeleteProgram(meshProgram);
+    for (MeshProgram* m : {&plainMesh, &texturedMesh})
+      if (m->id) glDeleteProgram(m->id);
     if (spriteProgram) glDeleteProgram(spriteProgram);
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
@@ -269,17 +287,22 @@ struct GlRenderer::Impl {
   }
 
   Result<> Init() {
-    Result<GLuint> mesh = Link(kMeshVertex, kMeshFragment);
-    if (!mesh) return mesh;
-    meshProgram = *mesh;
+    auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    for (bool textured : {false, true}) {
+      Result<GLuint> mesh =
+          Link(kMeshVertex, kMeshFragment,
+               textured ? "#version 330 core\n#define TEXTURED 1\n"
+                        : "#version 330 core\n#define TEXTURED 0\n");
+      if (!mesh) return mesh;
+      MeshProgram& m = textured ? texturedMesh : plainMesh;
+      m.id = *mesh;
+      m.u = {u(m.id, "uViewProj"), u(m.id, "uTex"),      u(m.id, "uLightDir"),
+             u(m.id, "uLightColor"), u(m.id, "uAmbient"), u(m.id, "uEye"),
+             u(m.id, "uFogColor"), u(m.id, "uFogDensity")};
+    }
     Result<GLuint> sprite = Link(kSpriteVertex, kSpriteFragment);
     if (!sprite) return sprite;
     spriteProgram = *sprite;
-    auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mu = {
-        u(meshProgram, "uViewProj"), u(meshProgram, "uTex"),        u(meshProgram, "uUseTex"),
-        u(meshProgram, "uLightDir"), u(meshProgram, "uLightColor"), u(meshProgram, "uAmbient"),
-        u(meshProgram, "uEye"),      u(meshProgram, "uFogColor"),   u(meshProgram, "uFogDensity")};
     glGenBuffers(1, &instanceVbo);
     su = {u(spriteProgram, "uViewProj"), u(spriteProgram, "uEye"), u(spriteProgram, "uFogColor"),
           u(spriteProgram, "uFogDensity")};
@@ -445,8 +468,9 @@ struct GlRenderer::Impl {
       BindInstances(i);
       int tex = static_cast<int>(r.texture);
       if (tex != boundTex) {
-        glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(tex)]);
-        glUniform1i(mu.useTex, tex != 0);
+        if ((tex != 0) != (boundTex > 0) || boundTex < 0)
+          glUseProgram(tex != 0 ? texturedMesh.id : plainMesh.id);
+        if (tex != 0) glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(tex)]);
         boundTex = tex;
       }
       glFrontFace(draws[i].mirrored ? GL_CCW : GL_CW);
@@ -544,15 +568,18 @@ struct GlRenderer::Impl {
     Frustum frustum(viewProj);
     Collect(world, cam, frustum, eye);
 
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3fv(mu.lightDir, 1, &lightDir[0]);
-    glUniform3fv(mu.lightColor, 1, &lightColor[0]);
-    glUniform3fv(mu.ambient, 1, &ambient[0]);
-    glUniform3fv(mu.eye, 1, &eye[0]);
-    glUniform3f(mu.fogColor, cam.fogColor.r, cam.fogColor.g, cam.fogColor.b);
-    glUniform1f(mu.fogDensity, cam.fogDensity);
-    glUniform1i(mu.tex, 0);
+    for (const MeshProgram* m : {&plainMesh, &texturedMesh}) {
+      const MeshUniforms& mu = m->u;
+      glUseProgram(m->id);
+      glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+      glUniform3fv(mu.lightDir, 1, &lightDir[0]);
+      glUniform3fv(mu.lightColor, 1, &lightColor[0]);
+      glUniform3fv(mu.ambient, 1, &ambient[0]);
+      glUniform3fv(mu.eye, 1, &eye[0]);
+      glUniform3f(mu.fogColor, cam.fogColor.r, cam.fogColor.g, cam.fogColor.b);
+      glUniform1f(mu.fogDensity, cam.fogDensity);
+      if (mu.tex >= 0) glUniform1i(mu.tex, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
