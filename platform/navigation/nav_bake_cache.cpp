@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,9 @@ Bytes NavBakeCache::Find(const Bytes& input) const {
       in.peek() != std::ifstream::traits_type::eof() ||
       HashBytes(mesh.data(), mesh.size()) != h.meshHash)
     return {};
+  std::error_code error;  // a read-only folder still serves
+  std::filesystem::last_write_time(FileFor(input), std::filesystem::file_time_type::clock::now(),
+                                   error);
   return mesh;
 }
 
@@ -82,9 +86,26 @@ bool NavBakeCache::Store(const Bytes& input, const unsigned char* mesh, size_t m
     }
   }
   std::filesystem::rename(temp, file, error);
-  if (!error) return true;
-  std::filesystem::remove(temp, error);
-  return false;
+  if (error) {
+    std::filesystem::remove(temp, error);
+    return false;
+  }
+  DropOldEntries();
+  return true;
+}
+
+void NavBakeCache::DropOldEntries() const {
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> entries;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(folder_, error)) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("navmesh-") && name.ends_with(".bin"))
+      entries.emplace_back(e.last_write_time(error), e.path());
+  }
+  if (entries.size() <= kMaxEntries) return;
+  std::sort(entries.begin(), entries.end());  // used longest ago first
+  for (size_t i = 0; i + kMaxEntries < entries.size(); ++i)
+    std::filesystem::remove(entries[i].second, error);
 }
 
 }  // namespace ff

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "platform/core/engine_with.h"
 #include "platform/core/finders.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_bake_cache.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -194,6 +196,30 @@ TEST_F(NavigationTest, KeptMeshIsTheBakedMeshForTheSameInputOnly) {
   EXPECT_FALSE(nav.BakedFromCache());
   EXPECT_NE(nav.MeshHash(), baked);
   EXPECT_EQ(FilesIn(folder).size(), 2u);
+  std::filesystem::remove_all(folder);
+}
+
+// The folder keeps the entries used last, however many inputs came and went.
+TEST(NavBakeCacheTest, KeepsTheEntriesUsedLast) {
+  const std::string folder =
+      ::testing::TempDir() + "/fivefactor-navcache-lru-" + std::to_string(getpid());
+  std::filesystem::remove_all(folder);
+  const NavBakeCache cache(folder);
+  const unsigned char mesh[] = {1, 2, 3};
+  auto input = [](int i) { return Bytes{static_cast<unsigned char>(i), 7}; };
+  const int inputs = static_cast<int>(NavBakeCache::kMaxEntries) + 4;
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+  for (int i = 0; i < inputs; ++i) {
+    ASSERT_TRUE(cache.Store(input(i), mesh, sizeof mesh));
+    std::filesystem::last_write_time(cache.FileFor(input(i)), longAgo + std::chrono::hours(i));
+    if (i == 2) {
+      ASSERT_EQ(cache.Find(input(0)), (Bytes{1, 2, 3}));  // used again: the newest
+    }
+  }
+  EXPECT_EQ(FilesIn(folder).size(), NavBakeCache::kMaxEntries);
+  EXPECT_FALSE(cache.Find(input(0)).empty());
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(cache.Find(input(i)).empty()) << i << " was used last";
+  for (int i = 5; i < inputs; ++i) EXPECT_FALSE(cache.Find(input(i)).empty()) << i;
   std::filesystem::remove_all(folder);
 }
 
