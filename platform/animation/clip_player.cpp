@@ -85,7 +85,11 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->name_ = std::move(name);
   state->clip_ = std::move(newClip);
   state->channels_.clear();
-  for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
+  const std::vector<Track>& tracks = state->clip_->Tracks();
+  state->channels_.reserve(tracks.size());
+  // The first clip usually names every channel (a walk moves every bone): room at once.
+  if (channels_.empty()) channels_.reserve(tracks.size());
+  for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
   state->cursors_.assign(state->channels_.size(), 0);
   lonePose_ = {};
   return *state;
