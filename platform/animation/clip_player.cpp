@@ -67,7 +67,7 @@ float ClipState::SampleTime() const {
   const float length = Length();
   if (length <= 0) return 0;
   if (GetWrapMode() == WrapMode::Loop) {
-    float t = static_cast<float>(LoopRemainder(time_, static_cast<double>(length)));
+    float t = static_cast<float>(LoopRemainder(time_, length));
     if (t < 0) t += length;
     // The end of a pass shows the last frame rather than the first.
     if (t == 0 && time_ != 0) t = length;

@@ -16,8 +16,6 @@
 
 namespace ff {
 
-class Engine;
-
 enum class PlayMode { StopSameLayer, StopAll };
 
 inline constexpr float kDefaultFadeTime = 0.3f;
