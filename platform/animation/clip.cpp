@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -95,17 +96,19 @@ void Track::PrepareArcs() {
   }
 }
 
-double LoopRemainder(double time, double length) {
-  if (!(time >= 0) || !(time < length * 0x1p28)) return std::fmod(time, length);
-  // The true remainder time - n * length is a double, and so is n * length while n stays below
-  // 2^28 and length has a float's bits: the subtraction is exact. Should the quotient round
-  // across a whole number, n is one off; the last step puts that right, again exactly.
-  const double n = static_cast<double>(static_cast<int64_t>(time / length));
-  double r = time - n * length;
+double LoopRemainder(double time, float length) {
+  const double l = length;
+  if (!(time >= 0 && time < l * 0x1p28 && l < std::numeric_limits<double>::infinity()))
+    return std::fmod(time, l);
+  // The true remainder time - n * l is a double, and so is n * l while n stays below 2^28 (l has
+  // a float's bits): the subtraction is exact. Should the quotient round across a whole number,
+  // n is one off; the last step puts that right, again exactly.
+  const double n = static_cast<double>(static_cast<int64_t>(time / l));
+  double r = time - n * l;
   if (r < 0)
-    r += length;
-  else if (r >= length)
-    r -= length;
+    r += l;
+  else if (r >= l)
+    r -= l;
   return r;
 }
 

@@ -81,9 +81,9 @@ class Clip {
 
 using ClipRef = std::shared_ptr<const Clip>;
 
-// std::fmod(time, length) to the bit for length > 0, without its long division for the times
-// of play (0 or more and below 2^28 lengths); other times go to std::fmod.
-double LoopRemainder(double time, double length);
+// std::fmod(time, length) to the bit, without its long division for the times of play (0 or
+// more and below 2^28 lengths); other times and lengths go to std::fmod.
+double LoopRemainder(double time, float length);
 
 // A clip of one property track on the object itself running from `from` to `to` over seconds,
 // e.g. a panel's "opacity" fade.

@@ -67,7 +67,7 @@ float ClipState::SampleTime() const {
   const float length = Length();
   if (length <= 0) return 0;
   if (GetWrapMode() == WrapMode::Loop) {
-    float t = static_cast<float>(LoopRemainder(time_, static_cast<double>(length)));
+    float t = static_cast<float>(LoopRemainder(time_, length));
     if (t < 0) t += length;
     // The end of a pass shows the last frame rather than the first.
     if (t == 0 && time_ != 0) t = length;
@@ -85,7 +85,11 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->name_ = std::move(name);
   state->clip_ = std::move(newClip);
   state->channels_.clear();
-  for (const Track& track : state->clip_->Tracks()) state->channels_.push_back(ChannelFor(track));
+  const std::vector<Track>& tracks = state->clip_->Tracks();
+  state->channels_.reserve(tracks.size());
+  // The first clip usually names every channel (a walk moves every bone): room at once.
+  if (channels_.empty()) channels_.reserve(tracks.size());
+  for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
   state->cursors_.assign(state->channels_.size(), 0);
   lonePose_ = {};
   return *state;
@@ -213,14 +217,27 @@ bool ClipPlayer::IsSynced(int layer) const {
 // ---------------------------------------------------------------- ClipPlayer: time
 
 void ClipPlayer::Update(float dt) {
-  const bool finished = Advance(dt);
-  Sample();
+  WeightTally tally;
+  const bool finished = Advance(dt, tally);
+  SamplePose(tally);
   if (finished)
     for (auto& s : states_)
       if (s->finished_) s->Halt();
 }
 
-bool ClipPlayer::Advance(float dt) {
+void ClipPlayer::WeightTally::Add(ClipState& s) {
+  s.effectiveWeight_ = 0;
+  if (!s.enabled_ || s.weight_ <= 0) return;
+  if (weighted++ == 0) {
+    firstLayer = s.layer_;
+    first = &s;
+  } else if (s.layer_ != firstLayer) {
+    oneLayer = false;
+  }
+  sum += s.weight_;
+}
+
+bool ClipPlayer::Advance(float dt, WeightTally& tally) {
   // The clock is read for a clip started this frame only.
   double now = 0;
   bool haveNow = false;
@@ -236,32 +253,37 @@ bool ClipPlayer::Advance(float dt) {
       finished = true;
     }
   };
-  for (auto& sp : states_) {
-    ClipState& s = *sp;
-    if (!s.enabled_) continue;
+  const auto step = [&](ClipState& s) {
+    if (!s.enabled_) return;
     if (s.fading_) {
       s.weight_ = math::MoveTowards(s.weight_, s.targetWeight_, s.fadeRate_ * dt);
       if (s.weight_ == s.targetWeight_) {
         s.fading_ = false;
         if (s.stopWhenFaded_ && s.weight_ <= 0) {
           s.Halt();
-          continue;
+          return;
         }
       }
     }
-    float step = dt;
+    float seconds = dt;
     if (s.justStarted_) {
       if (!haveNow) {
         now = Clock::Time();
         haveNow = true;
       }
       // Started during this frame (after the clock moved): none of this frame's time is its own.
-      step = std::clamp(static_cast<float>(now - s.startTime_), 0.0f, dt);
+      seconds = std::clamp(static_cast<float>(now - s.startTime_), 0.0f, dt);
       s.justStarted_ = false;
     }
-    if (!anySynced || !IsSynced(s.layer_)) s.time_ += static_cast<double>(step) * s.speed_;
+    if (!anySynced || !IsSynced(s.layer_)) s.time_ += static_cast<double>(seconds) * s.speed_;
     // Without synced layers no later step moves this clip's time: its end is judged now.
     if (!anySynced) markFinished(s);
+  };
+  // Weights and switches are final once a clip has stepped (what follows moves times only):
+  // the weighing's first pass rides along.
+  for (auto& sp : states_) {
+    step(*sp);
+    tally.Add(*sp);
   }
   if (anySynced) {
     for (SyncedLayer& layer : synced_) AdvanceSynced(layer.layer, dt);
@@ -305,8 +327,14 @@ void ClipPlayer::AdvanceSynced(int layer, float dt) {
 // ---------------------------------------------------------------- ClipPlayer: pose
 
 void ClipPlayer::Sample() {
+  WeightTally tally;
+  for (auto& s : states_) tally.Add(*s);
+  SamplePose(tally);
+}
+
+void ClipPlayer::SamplePose(const WeightTally& tally) {
   ClipState* only = nullptr;
-  if (!ComputeWeights(only)) return;  // no weighted clip: the pose is left as it is
+  if (!ComputeWeights(tally, only)) return;  // no weighted clip: the pose is left as it is
   if (only) {
     // A lone clip at the sample time and weight of the last sums (e.g. one held at its end)
     // would make them again to the bit: they are kept, and only the writes are checked, as
@@ -336,30 +364,15 @@ void ClipPlayer::ClearSums() {
   }
 }
 
-bool ClipPlayer::ComputeWeights(ClipState*& only) {
-  // Usually every weighted clip sits on one layer: the first pass of the loop below is all.
-  bool oneLayer = true;
-  int firstLayer = 0;
-  float oneLayerSum = 0;
-  size_t weighted = 0;
-  ClipState* first = nullptr;
-  for (auto& s : states_) {
-    s->effectiveWeight_ = 0;
-    if (!s->enabled_ || s->weight_ <= 0) continue;
-    if (weighted++ == 0) {
-      firstLayer = s->layer_;
-      first = s.get();
-    } else if (s->layer_ != firstLayer) {
-      oneLayer = false;
-    }
-    oneLayerSum += s->weight_;
-  }
-  if (weighted == 0) return false;
-  if (oneLayer) {
-    const float scale = oneLayerSum > 1 ? 1 / oneLayerSum : 1;
-    if (weighted == 1) {
-      first->effectiveWeight_ = first->weight_ * scale;
-      if (first->effectiveWeight_ > 0) only = first;
+bool ClipPlayer::ComputeWeights(const WeightTally& tally, ClipState*& only) {
+  if (tally.weighted == 0) return false;
+  // Usually every weighted clip sits on one layer: the tally is all it takes.
+  if (tally.oneLayer) {
+    const float scale = tally.sum > 1 ? 1 / tally.sum : 1;
+    if (tally.weighted == 1) {
+      ClipState& lone = *tally.first;
+      lone.effectiveWeight_ = lone.weight_ * scale;
+      if (lone.effectiveWeight_ > 0) only = &lone;
       return true;
     }
     for (auto& s : states_)

@@ -16,8 +16,6 @@
 
 namespace ff {
 
-class Engine;
-
 enum class PlayMode { StopSameLayer, StopAll };
 
 inline constexpr float kDefaultFadeTime = 0.3f;
@@ -136,11 +134,21 @@ class ClipPlayer : public Component {
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
-  bool Advance(float dt);  // true: a once clip reached its end
+  // The first pass of the weighing: it clears every clip's share and counts those with weight.
+  struct WeightTally {
+    size_t weighted = 0;
+    ClipState* first = nullptr;
+    int firstLayer = 0;
+    bool oneLayer = true;
+    float sum = 0;
+    void Add(ClipState& s);
+  };
+  bool Advance(float dt, WeightTally& tally);  // true: a once clip reached its end
   void AdvanceSynced(int layer, float dt);
+  void SamplePose(const WeightTally& tally);
   // false: no clip has weight. `only` is the clip with a share of the pose when there is just
   // one (the usual case), else nullptr.
-  bool ComputeWeights(ClipState*& only);
+  bool ComputeWeights(const WeightTally& tally, ClipState*& only);
   void ClearSums();
   void Accumulate(ClipState& state, float time);
   void ApplyChannels();

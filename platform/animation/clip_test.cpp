@@ -123,12 +123,13 @@ TEST(LoopRemainderTest, GivesTheBitsOfFmod) {
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> any(0, 500);
   for (int i = 0; i < 20000; ++i) times.push_back(any(random));
-  for (float length : {1.2f, 0.45f, 2.0f, 0.7f, 1.0f / 3, 1e-3f, 250.0f}) {
+  for (float length : {1.2f, 0.45f, 2.0f, 0.7f, 1.0f / 3, 1e-3f, 250.0f, 1e-40f, 0.0f, -1.2f,
+                       std::numeric_limits<float>::infinity()}) {
     const double l = length;
     for (double x : {l, 2 * l, 3 * l, 1000 * l, std::nextafter(l, 0.0), std::nextafter(3 * l, 0.0)})
       times.push_back(x);
     for (double time : times) {
-      const double expected = std::fmod(time, l), got = LoopRemainder(time, l);
+      const double expected = std::fmod(time, l), got = LoopRemainder(time, length);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(got)) << time;
         continue;
