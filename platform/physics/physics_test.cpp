@@ -604,6 +604,28 @@ TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {
   EXPECT_LT(crate.GetTransform().Position().y, -0.5f);
 }
 
+// A collider on a child of a body is not part of it, but follows it: after each step, rays meet
+// it where the body has just carried it.
+TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject& pod = SceneObject::Create("Pod", &drone);
+  pod.GetTransform().SetLocalPosition({2, 0, 0});
+  pod.Add<SphereCollider>().radius = 0.25f;
+  for (int i = 0; i < 20; ++i) {
+    engine.Frame(kStep);
+    const Vec3 at = pod.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << "frame " << i;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f);
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll));
+  }
+  EXPECT_GT(drone.GetTransform().Position().z, 1.0f);
+}
+
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among
 // them: a crate rests on a shelf, falls when the shelf is taken from under it, lands on the shelf
 // again once it has been slid back step by step, and the crowd's colliders never meet each other.

@@ -389,7 +389,12 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
     const uint64_t version = t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
-    if (placed && !shapes && r->inWorld && r->c->isTrigger == r->trigger) continue;
+    if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
+      if (!shapes) continue;
+      WorldShape s = r->shape;
+      r->c->FillShape(s, r->scale);
+      if (SameDimensions(s, r->shape)) continue;
+    }
     WorldShape s = r->shape;
     if (!placed) {
       s.kind = r->c->Kind();
@@ -468,6 +473,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   m.colliders[static_cast<size_t>(index)] = std::move(rec);
   c.proxy_ = index;
   c.world_ = this;
+  m.Posed(c.Object(), 1);
   m.structureDirty = true;
 }
 
@@ -494,6 +500,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.freeColliders.push_back(index);
   c.proxy_ = -1;
   c.world_ = nullptr;
+  m.Posed(c.Object(), -1);
   m.structureDirty = true;
 }
 
@@ -515,6 +522,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   b.proxy_ = index;
   b.stepVelocity_ = b.velocity;
   b.stepAngularVelocity_ = b.angularVelocity;
+  m.Posed(b.Object(), 1);
   m.structureDirty = true;
 }
 
@@ -527,6 +535,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   rec.reset();
   m.freeBodies.push_back(b.proxy_);
   b.proxy_ = -1;
+  m.Posed(b.Object(), -1);
   m.structureDirty = true;
 }
 

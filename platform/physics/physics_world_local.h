@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -134,6 +135,11 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<int> freeBodies;
+  // The objects holding registered colliders or bodies, with how many they hold.
+  std::unordered_map<const SceneObject*, int> posed;
+  void Posed(const SceneObject& o, int change) {
+    if ((posed[&o] += change) <= 0) posed.erase(&o);
+  }
   bool structureDirty = true;
   uint64_t versionSeen = 0;
   std::map<PairKey, TriggerPair> triggerPairs;
@@ -227,6 +233,8 @@ struct PhysicsWorld::Impl {
   void PushBodies(float dt, Vec3 gravity);
   void ApplyPush(btRigidBody& body, const Rigidbody::Push& p, float dt);
   void PullBodies();
+  bool CarriesColliders(const SceneObject& o, bool below) const;
+  bool pulledColliders = false;  // the last PullBodies moved a body that carries colliders
 
   // Trigger and contact events (physics_world_events.cpp).
   static PairKey KeyOf(const Collider& a, const Collider& b);
