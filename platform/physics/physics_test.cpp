@@ -580,6 +580,58 @@ TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
+// While bodies without colliders come and go every step (bullets), colliders added, switched to
+// triggers and let go by their body all end up where they belong: posts standalone and
+// found by rays, a second box on the crate part of the crate's body, both standing alone again
+// once the crate's body is switched off.
+TEST(RigidbodyTest, CollidersFindTheirPlaceWhileBodiesComeAndGo) {
+  EngineWith<PhysicsWorld> engine;
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  SceneObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto& crateBody = crate.Add<Rigidbody>();
+  std::vector<SceneObject*> bullets, posts;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject& bullet = SceneObject::Create("Bullet");
+    bullet.GetTransform().SetPosition({float(i), 10, 0});
+    bullet.Add<Rigidbody>().useGravity = false;
+    bullets.push_back(&bullet);
+    if (i >= 2) {
+      Remove(*bullets[static_cast<size_t>(i - 2)]);
+    }
+    posts.push_back(&Box("Post", {2.0f + float(i), 1, 5}, {0.5f, 2, 0.5f}));
+    if (i > 0) {
+      Collider& last = *posts[static_cast<size_t>(i - 1)]->Get<Collider>();
+      last.isTrigger = !last.isTrigger;
+    }
+    engine.Frame(kStep);
+  }
+  for (size_t i = 0; i < posts.size(); ++i) {
+    auto hit = Physics::RayCast({2.0f + float(i), 10, 5}, {0, -1, 0}, 20, Layers::kAll);
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(&hit->collider->Object(), posts[i]) << i;
+    EXPECT_FALSE(hit->rigidbody) << i;
+  }
+  auto& lid = crate.Add<BoxCollider>();
+  lid.size = {1, 0.2f, 1};
+  lid.center = {0, 0.6f, 0};
+  for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+  auto top = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collider.Get(), &lid);
+  EXPECT_EQ(top->rigidbody.Get(), &crateBody);
+  EXPECT_NEAR(top->point.y, 1.2f, 0.02f);  // the crate rests on the ground, lid on top
+  crateBody.SetEnabled(false);
+  engine.Frame(kStep);
+  top = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collider.Get(), &lid);
+  EXPECT_FALSE(top->rigidbody);
+  auto side = Physics::RayCast({-5, 0.3f, 0}, {1, 0, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(&side->collider->Object(), &crate);
+  EXPECT_NEAR(side->point.x, -0.5f, 0.02f);
+}
+
 // A body without colliders falls through everything and no query finds it; given a collider it
 // lands on the ground and rays meet it; without it again it falls on through.
 TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {

@@ -313,6 +313,15 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   br.dirty = false;
 }
 
+// The body whose compound a solid collider on the object belongs in, or -1.
+int PhysicsWorld::Impl::OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
+                                const SceneObject& o) {
+  // Each object is listed once: its place is found by the object alone.
+  auto it = std::lower_bound(owners.begin(), owners.end(), &o,
+                             [](const auto& owner, const SceneObject* x) { return owner.first < x; });
+  return it != owners.end() && it->first == &o ? it->second : -1;
+}
+
 // Puts each collider where it belongs (standalone, or in its dynamic body's compound) and
 // rebuilds the bodies whose members or switches changed. Untouched colliders stay as they are.
 void PhysicsWorld::Impl::RebuildStructure() {
@@ -330,17 +339,41 @@ void PhysicsWorld::Impl::RebuildStructure() {
     if (o.Get<Rigidbody>() == b->b && !b->b->isKinematic) owners.emplace_back(&o, b->b->proxy_);
   }
   std::sort(owners.begin(), owners.end());
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  // Only owners whose objects hold colliders can take any in; while those stay as they were and
+  // no collider waiting to be placed belongs to a body, every other collider stays where it is.
+  std::erase_if(owners, [this](const auto& owner) {
+    auto it = posed.find(owner.first);
+    return it == posed.end() || it->second.colliders == 0;
+  });
+  std::sort(pendingColliders.begin(), pendingColliders.end());
+  pendingColliders.erase(std::unique(pendingColliders.begin(), pendingColliders.end()),
+                         pendingColliders.end());
+  const bool onlyPending =
+      owners == ownersPlaced &&
+      std::none_of(pendingColliders.begin(), pendingColliders.end(), [&](int i) {
+        const ColliderRec* r = colliders[static_cast<size_t>(i)].get();
+        return r && (r->body >= 0 || (!r->c->isTrigger && OwnerOf(owners, r->c->Object()) >= 0));
+      });
+  ownersPlaced = owners;
+  if (onlyPending) {
+    for (int i : pendingColliders) {
+      ColliderRec* r = colliders[static_cast<size_t>(i)].get();
+      if (r && (r->configDirty || !r->inWorld)) {
+        Detach(*r);
+        r->trigger = r->c->isTrigger;
+        r->configDirty = false;
+        r->child = -1;
+        AttachStandalone(*r, i);
+      }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i)
+      if (BodyRec* b = bodies[i].get()) members[i] = b->members;
+  }
+  pendingColliders.clear();
+  for (size_t i = 0; i < colliders.size() && !onlyPending; ++i) {
     ColliderRec* r = colliders[i].get();
     if (!r) continue;
-    int want = -1;
-    if (!r->c->isTrigger && !owners.empty()) {
-      const SceneObject* o = &r->c->Object();
-      // Each object is listed once: its place is found by the object alone.
-      auto it = std::lower_bound(owners.begin(), owners.end(), o,
-                                 [](const auto& owner, const SceneObject* x) { return owner.first < x; });
-      if (it != owners.end() && it->first == o) want = it->second;
-    }
+    const int want = r->c->isTrigger ? -1 : OwnerOf(owners, r->c->Object());
     bool change = want != r->body || r->configDirty || (want < 0 && !r->inWorld);
     if (change) {
       Detach(*r);
@@ -411,6 +444,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       r->shape = s;
       r->btShape = MakeShape(s);
       r->configDirty = true;
+      pendingColliders.push_back(static_cast<int>(&r - colliders.data()));
       structureDirty = true;
     } else if (r->body >= 0 && r->c->center != r->centerSeen) {
       bodies[static_cast<size_t>(r->body)]->dirty = true;
@@ -473,7 +507,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   m.colliders[static_cast<size_t>(index)] = std::move(rec);
   c.proxy_ = index;
   c.world_ = this;
-  m.Posed(c.Object(), 1);
+  m.Posed(c.Object(), 1, 0);
+  m.pendingColliders.push_back(index);
   m.structureDirty = true;
 }
 
@@ -500,7 +535,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.freeColliders.push_back(index);
   c.proxy_ = -1;
   c.world_ = nullptr;
-  m.Posed(c.Object(), -1);
+  m.Posed(c.Object(), -1, 0);
   m.structureDirty = true;
 }
 
@@ -522,7 +557,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   b.proxy_ = index;
   b.stepVelocity_ = b.velocity;
   b.stepAngularVelocity_ = b.angularVelocity;
-  m.Posed(b.Object(), 1);
+  m.Posed(b.Object(), 0, 1);
   m.structureDirty = true;
 }
 
@@ -531,11 +566,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.proxy_ < 0) return;
   auto& rec = m.bodies[static_cast<size_t>(b.proxy_)];
   m.DetachBody(*rec);
-  for (int member : rec->members) m.colliders[static_cast<size_t>(member)]->body = -1;
+  for (int member : rec->members) {
+    m.colliders[static_cast<size_t>(member)]->body = -1;
+    m.pendingColliders.push_back(member);
+  }
   rec.reset();
   m.freeBodies.push_back(b.proxy_);
   b.proxy_ = -1;
-  m.Posed(b.Object(), -1);
+  m.Posed(b.Object(), 0, -1);
   m.structureDirty = true;
 }
 

@@ -135,11 +135,21 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<int> freeBodies;
-  // The objects holding registered colliders or bodies, with how many they hold.
-  std::unordered_map<const SceneObject*, int> posed;
-  void Posed(const SceneObject& o, int change) {
-    if ((posed[&o] += change) <= 0) posed.erase(&o);
+  // The objects holding registered colliders or bodies, with how many of each they hold.
+  struct Held {
+    int colliders = 0, bodies = 0;
+  };
+  std::unordered_map<const SceneObject*, Held> posed;
+  void Posed(const SceneObject& o, int colliders, int bodies) {
+    Held& h = posed[&o];
+    h.colliders += colliders;
+    h.bodies += bodies;
+    if (h.colliders <= 0 && h.bodies <= 0) posed.erase(&o);
   }
+  // Colliders RebuildStructure must place anew (new, changed, or let go by a body), and the body
+  // owners it last placed colliders by (those whose objects hold colliders).
+  std::vector<int> pendingColliders;
+  std::vector<std::pair<const SceneObject*, int>> ownersPlaced;
   bool structureDirty = true;
   uint64_t versionSeen = 0;
   std::map<PairKey, TriggerPair> triggerPairs;
@@ -215,6 +225,8 @@ struct PhysicsWorld::Impl {
   void DetachBody(BodyRec& b);
   void BuildBody(BodyRec& br, int index);
   void RebuildStructure();
+  static int OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
+                     const SceneObject& o);
   void Sync(bool shapes);
   bool AnyBodyInWorld() const {
     return std::any_of(bodies.begin(), bodies.end(),

@@ -87,7 +87,10 @@ inline void PhysicsWorld::Impl::ApplyPush(btRigidBody& body, const Rigidbody::Pu
 // True when moving the object moves what the world keeps a pose of besides the body on it: a
 // registered collider on it or below it, or another registered body below it.
 bool PhysicsWorld::Impl::CarriesColliders(const SceneObject& o, bool below) const {
-  if (auto it = posed.find(&o); it != posed.end() && (below || it->second > 1)) return true;
+  if (auto it = posed.find(&o); it != posed.end()) {
+    const Held& h = it->second;
+    if (h.colliders > 0 || h.bodies > (below ? 0 : 1)) return true;
+  }
   for (const SceneObject* child : o.GetTransform().Children())
     if (CarriesColliders(*child, true)) return true;
   return false;
