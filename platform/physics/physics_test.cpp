@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -154,6 +155,48 @@ TEST_F(RayCastTest, SeesMovesDisablingTriggersAndScaleAtOnce) {
   hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_NEAR(hits[0].distance, 8.0f, 1e-4);
+}
+
+// Each kind's shape fields, changed on an unmoved collider, count from the next step: the ray
+// from below along +y meets the new shape's bottom.
+TEST(ColliderTest, EveryShapeFieldCountsFromTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&)> change;
+    float before, after;  // the bottom's height, the object at y=0
+  };
+  const Case cases[] = {
+      {"box size", [](SceneObject& o) -> Collider& { return o.Add<BoxCollider>(); },
+       [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 3, 1}; }, -0.5f, -1.5f},
+      {"sphere radius", [](SceneObject& o) -> Collider& { return o.Add<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, -0.5f, -1},
+      {"capsule height", [](SceneObject& o) -> Collider& { return o.Add<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, -1, -2},
+      {"capsule direction", [](SceneObject& o) -> Collider& { return o.Add<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, -1, -0.5f},
+      {"controller radius",
+       [](SceneObject& o) -> Collider& { return o.Add<CharacterController>(); },
+       [](Collider& c) { static_cast<CharacterController&>(c).radius = 1.5f; }, -1, -1.5f},
+      {"controller height",
+       [](SceneObject& o) -> Collider& { return o.Add<CharacterController>(); },
+       [](Collider& c) { static_cast<CharacterController&>(c).height = 3; }, -1, -1.5f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EngineWith<PhysicsWorld> engine;
+    SceneObject& o = SceneObject::Create("Shape");
+    Collider& c = k.make(o);
+    engine.Frame(kStep);
+    auto bottom = [] {
+      auto hit = Physics::RayCast({0, -10, 0}, {0, 1, 0}, 20, Layers::kAll);
+      return hit ? hit->point.y : 99.0f;
+    };
+    EXPECT_NEAR(bottom(), k.before, 1e-4f);
+    k.change(c);
+    engine.Frame(kStep);
+    EXPECT_NEAR(bottom(), k.after, 1e-4f);
+  }
 }
 
 TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {

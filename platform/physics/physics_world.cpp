@@ -424,8 +424,11 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
     if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
       if (!shapes) continue;
+      const Collider::ShapeFields fields = r->c->Fields();
+      if (fields == r->fields) continue;  // the same fields at the same scale fill the same shape
       WorldShape s = r->shape;
       r->c->FillShape(s, r->scale);
+      r->fields = fields;
       if (SameDimensions(s, r->shape)) continue;
     }
     WorldShape s = r->shape;
@@ -434,11 +437,15 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       Vec3 scale;
       PlaceCentre(t, r->c->center, s, scale);
       // Between steps the fields are as last read: the size changes only with the scale.
-      if (shapes || scale != r->scale) r->c->FillShape(s, scale);
+      if (shapes || scale != r->scale) {
+        r->c->FillShape(s, scale);
+        r->fields = r->c->Fields();
+      }
       r->scale = scale;
       r->version = version;
     } else {
       r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
+      r->fields = r->c->Fields();
     }
     if (!r->btShape || !SameDimensions(s, r->shape) || r->c->isTrigger != r->trigger) {
       r->shape = s;

@@ -81,6 +81,7 @@ struct PhysicsWorld::Impl {
     WorldShape shape;
     Vec3 centerSeen{0};
     Vec3 scale{1};         // the transform's scale when the shape was last placed
+    Collider::ShapeFields fields;  // the collider's shape fields the shape was last filled from
     uint64_t version = 0;  // the transform version it was last placed at
     bool trigger = false;
     bool configDirty = true;  // shape or trigger switch changed: re-add to the world
