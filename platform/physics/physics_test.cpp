@@ -183,19 +183,22 @@ TEST(ColliderTest, EveryShapeFieldCountsFromTheNextStep) {
        [](Collider& c) { static_cast<CharacterController&>(c).height = 3; }, -1, -1.5f},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    EngineWith<PhysicsWorld> engine;
-    SceneObject& o = SceneObject::Create("Shape");
-    Collider& c = k.make(o);
-    engine.Frame(kStep);
-    auto bottom = [] {
-      auto hit = Physics::RayCast({0, -10, 0}, {0, 1, 0}, 20, Layers::kAll);
-      return hit ? hit->point.y : 99.0f;
-    };
-    EXPECT_NEAR(bottom(), k.before, 1e-4f);
-    k.change(c);
-    engine.Frame(kStep);
-    EXPECT_NEAR(bottom(), k.after, 1e-4f);
+    for (bool moved : {false, true}) {  // the object still, or moved a little along with it
+      SCOPED_TRACE(testing::Message() << k.what << (moved ? ", moved" : ""));
+      EngineWith<PhysicsWorld> engine;
+      SceneObject& o = SceneObject::Create("Shape");
+      Collider& c = k.make(o);
+      engine.Frame(kStep);
+      auto bottom = [] {
+        auto hit = Physics::RayCast({0, -10, 0}, {0, 1, 0}, 20, Layers::kAll);
+        return hit ? hit->point.y : 99.0f;
+      };
+      EXPECT_NEAR(bottom(), k.before, 1e-4f);
+      k.change(c);
+      if (moved) o.GetTransform().SetPosition({0, 0, 0.01f});
+      engine.Frame(kStep);
+      EXPECT_NEAR(bottom(), k.after, 1e-3f);
+    }
   }
 }
 

@@ -432,12 +432,15 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       if (SameDimensions(s, r->shape)) continue;
     }
     WorldShape s = r->shape;
+    bool refilled = true;  // s's size is filled anew (else it is the shape's, unchanged)
     if (!placed) {
       s.kind = r->c->Kind();
       Vec3 scale;
       PlaceCentre(t, r->c->center, s, scale);
-      // Between steps the fields are as last read: the size changes only with the scale.
-      if (shapes || scale != r->scale) {
+      // Between steps the fields are as last read: the size changes only with the scale. In a
+      // step, also when the fields changed.
+      refilled = !r->btShape || scale != r->scale || (shapes && r->c->Fields() != r->fields);
+      if (refilled) {
         r->c->FillShape(s, scale);
         r->fields = r->c->Fields();
       }
@@ -447,7 +450,8 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
       r->fields = r->c->Fields();
     }
-    if (!r->btShape || !SameDimensions(s, r->shape) || r->c->isTrigger != r->trigger) {
+    if (!r->btShape || (refilled && !SameDimensions(s, r->shape)) ||
+        r->c->isTrigger != r->trigger) {
       r->shape = s;
       r->btShape = MakeShape(s);
       r->configDirty = true;
