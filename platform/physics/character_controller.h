@@ -23,6 +23,7 @@ class CharacterController : public Collider {
 
  protected:
   void FillShape(WorldShape& shape, Vec3 scale) const override;
+  ShapeFields Fields() const override { return {radius, height, 0, 0}; }
 
  private:
   float fallSpeed_ = 0;

@@ -53,6 +53,13 @@ class Collider : public Component {
  protected:
   // Shape parameters in the object's space, before scale.
   virtual void FillShape(WorldShape& shape, Vec3 scale) const = 0;
+  // The fields FillShape reads: while they (and the scale) are equal, so is the shape it fills.
+  struct ShapeFields {
+    float a = 0, b = 0, c = 0;
+    int d = 0;
+    bool operator==(const ShapeFields&) const = default;
+  };
+  virtual ShapeFields Fields() const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -68,6 +75,7 @@ class BoxCollider : public Collider {
 
  protected:
   void FillShape(WorldShape& shape, Vec3 scale) const override;
+  ShapeFields Fields() const override { return {size.x, size.y, size.z, 0}; }
 };
 
 class SphereCollider : public Collider {
@@ -78,6 +86,7 @@ class SphereCollider : public Collider {
 
  protected:
   void FillShape(WorldShape& shape, Vec3 scale) const override;
+  ShapeFields Fields() const override { return {radius, 0, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -90,6 +99,7 @@ class CapsuleCollider : public Collider {
 
  protected:
   void FillShape(WorldShape& shape, Vec3 scale) const override;
+  ShapeFields Fields() const override { return {radius, height, 0, direction}; }
 };
 
 }  // namespace ff

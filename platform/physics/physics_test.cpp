@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -154,6 +155,51 @@ TEST_F(RayCastTest, SeesMovesDisablingTriggersAndScaleAtOnce) {
   hits = Physics::RayCastAll({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_NEAR(hits[0].distance, 8.0f, 1e-4);
+}
+
+// Each kind's shape fields, changed on an unmoved collider, count from the next step: the ray
+// from below along +y meets the new shape's bottom.
+TEST(ColliderTest, EveryShapeFieldCountsFromTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(SceneObject&)> make;
+    std::function<void(Collider&)> change;
+    float before, after;  // the bottom's height, the object at y=0
+  };
+  const Case cases[] = {
+      {"box size", [](SceneObject& o) -> Collider& { return o.Add<BoxCollider>(); },
+       [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 3, 1}; }, -0.5f, -1.5f},
+      {"sphere radius", [](SceneObject& o) -> Collider& { return o.Add<SphereCollider>(); },
+       [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, -0.5f, -1},
+      {"capsule height", [](SceneObject& o) -> Collider& { return o.Add<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 4; }, -1, -2},
+      {"capsule direction", [](SceneObject& o) -> Collider& { return o.Add<CapsuleCollider>(); },
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 0; }, -1, -0.5f},
+      {"controller radius",
+       [](SceneObject& o) -> Collider& { return o.Add<CharacterController>(); },
+       [](Collider& c) { static_cast<CharacterController&>(c).radius = 1.5f; }, -1, -1.5f},
+      {"controller height",
+       [](SceneObject& o) -> Collider& { return o.Add<CharacterController>(); },
+       [](Collider& c) { static_cast<CharacterController&>(c).height = 3; }, -1, -1.5f},
+  };
+  for (const Case& k : cases) {
+    for (bool moved : {false, true}) {  // the object still, or moved a little along with it
+      SCOPED_TRACE(testing::Message() << k.what << (moved ? ", moved" : ""));
+      EngineWith<PhysicsWorld> engine;
+      SceneObject& o = SceneObject::Create("Shape");
+      Collider& c = k.make(o);
+      engine.Frame(kStep);
+      auto bottom = [] {
+        auto hit = Physics::RayCast({0, -10, 0}, {0, 1, 0}, 20, Layers::kAll);
+        return hit ? hit->point.y : 99.0f;
+      };
+      EXPECT_NEAR(bottom(), k.before, 1e-4f);
+      k.change(c);
+      if (moved) o.GetTransform().SetPosition({0, 0, 0.01f});
+      engine.Frame(kStep);
+      EXPECT_NEAR(bottom(), k.after, 1e-3f);
+    }
+  }
 }
 
 TEST_F(RayCastTest, ChildCollidersFollowTheirParentAndRotation) {
@@ -580,6 +626,58 @@ TEST(RigidbodyTest, RemovingABodyLeavesItsColliderStanding) {
   EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
 }
 
+// While bodies without colliders come and go every step (bullets), colliders added, switched to
+// triggers and let go by their body all end up where they belong: posts standalone and
+// found by rays, a second box on the crate part of the crate's body, both standing alone again
+// once the crate's body is switched off.
+TEST(RigidbodyTest, CollidersFindTheirPlaceWhileBodiesComeAndGo) {
+  EngineWith<PhysicsWorld> engine;
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  SceneObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto& crateBody = crate.Add<Rigidbody>();
+  std::vector<SceneObject*> bullets, posts;
+  for (int i = 0; i < 8; ++i) {
+    SceneObject& bullet = SceneObject::Create("Bullet");
+    bullet.GetTransform().SetPosition({float(i), 10, 0});
+    bullet.Add<Rigidbody>().useGravity = false;
+    bullets.push_back(&bullet);
+    if (i >= 2) {
+      Remove(*bullets[static_cast<size_t>(i - 2)]);
+    }
+    posts.push_back(&Box("Post", {2.0f + float(i), 1, 5}, {0.5f, 2, 0.5f}));
+    if (i > 0) {
+      Collider& last = *posts[static_cast<size_t>(i - 1)]->Get<Collider>();
+      last.isTrigger = !last.isTrigger;
+    }
+    engine.Frame(kStep);
+  }
+  for (size_t i = 0; i < posts.size(); ++i) {
+    auto hit = Physics::RayCast({2.0f + float(i), 10, 5}, {0, -1, 0}, 20, Layers::kAll);
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(&hit->collider->Object(), posts[i]) << i;
+    EXPECT_FALSE(hit->rigidbody) << i;
+  }
+  auto& lid = crate.Add<BoxCollider>();
+  lid.size = {1, 0.2f, 1};
+  lid.center = {0, 0.6f, 0};
+  for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+  auto top = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collider.Get(), &lid);
+  EXPECT_EQ(top->rigidbody.Get(), &crateBody);
+  EXPECT_NEAR(top->point.y, 1.2f, 0.02f);  // the crate rests on the ground, lid on top
+  crateBody.SetEnabled(false);
+  engine.Frame(kStep);
+  top = Physics::RayCast({0, 10, 0}, {0, -1, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->collider.Get(), &lid);
+  EXPECT_FALSE(top->rigidbody);
+  auto side = Physics::RayCast({-5, 0.3f, 0}, {1, 0, 0}, 20, Layers::kAll);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(&side->collider->Object(), &crate);
+  EXPECT_NEAR(side->point.x, -0.5f, 0.02f);
+}
+
 // A body without colliders falls through everything and no query finds it; given a collider it
 // lands on the ground and rays meet it; without it again it falls on through.
 TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {
@@ -602,6 +700,28 @@ TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {
   box.SetEnabled(false);
   for (int i = 0; i < 30; ++i) engine.Frame(kStep);
   EXPECT_LT(crate.GetTransform().Position().y, -0.5f);
+}
+
+// A collider on a child of a body is not part of it, but follows it: after each step, rays meet
+// it where the body has just carried it.
+TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject& pod = SceneObject::Create("Pod", &drone);
+  pod.GetTransform().SetLocalPosition({2, 0, 0});
+  pod.Add<SphereCollider>().radius = 0.25f;
+  for (int i = 0; i < 20; ++i) {
+    engine.Frame(kStep);
+    const Vec3 at = pod.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << "frame " << i;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f);
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll));
+  }
+  EXPECT_GT(drone.GetTransform().Position().z, 1.0f);
 }
 
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among

@@ -313,6 +313,15 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   br.dirty = false;
 }
 
+// The body whose compound a solid collider on the object belongs in, or -1.
+int PhysicsWorld::Impl::OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
+                                const SceneObject& o) {
+  // Each object is listed once: its place is found by the object alone.
+  auto it = std::lower_bound(owners.begin(), owners.end(), &o,
+                             [](const auto& owner, const SceneObject* x) { return owner.first < x; });
+  return it != owners.end() && it->first == &o ? it->second : -1;
+}
+
 // Puts each collider where it belongs (standalone, or in its dynamic body's compound) and
 // rebuilds the bodies whose members or switches changed. Untouched colliders stay as they are.
 void PhysicsWorld::Impl::RebuildStructure() {
@@ -330,17 +339,41 @@ void PhysicsWorld::Impl::RebuildStructure() {
     if (o.Get<Rigidbody>() == b->b && !b->b->isKinematic) owners.emplace_back(&o, b->b->proxy_);
   }
   std::sort(owners.begin(), owners.end());
-  for (size_t i = 0; i < colliders.size(); ++i) {
+  // Only owners whose objects hold colliders can take any in; while those stay as they were and
+  // no collider waiting to be placed belongs to a body, every other collider stays where it is.
+  std::erase_if(owners, [this](const auto& owner) {
+    auto it = posed.find(owner.first);
+    return it == posed.end() || it->second.colliders == 0;
+  });
+  std::sort(pendingColliders.begin(), pendingColliders.end());
+  pendingColliders.erase(std::unique(pendingColliders.begin(), pendingColliders.end()),
+                         pendingColliders.end());
+  const bool onlyPending =
+      owners == ownersPlaced &&
+      std::none_of(pendingColliders.begin(), pendingColliders.end(), [&](int i) {
+        const ColliderRec* r = colliders[static_cast<size_t>(i)].get();
+        return r && (r->body >= 0 || (!r->c->isTrigger && OwnerOf(owners, r->c->Object()) >= 0));
+      });
+  ownersPlaced = owners;
+  if (onlyPending) {
+    for (int i : pendingColliders) {
+      ColliderRec* r = colliders[static_cast<size_t>(i)].get();
+      if (r && (r->configDirty || !r->inWorld)) {
+        Detach(*r);
+        r->trigger = r->c->isTrigger;
+        r->configDirty = false;
+        r->child = -1;
+        AttachStandalone(*r, i);
+      }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i)
+      if (BodyRec* b = bodies[i].get()) members[i] = b->members;
+  }
+  pendingColliders.clear();
+  for (size_t i = 0; i < colliders.size() && !onlyPending; ++i) {
     ColliderRec* r = colliders[i].get();
     if (!r) continue;
-    int want = -1;
-    if (!r->c->isTrigger && !owners.empty()) {
-      const SceneObject* o = &r->c->Object();
-      // Each object is listed once: its place is found by the object alone.
-      auto it = std::lower_bound(owners.begin(), owners.end(), o,
-                                 [](const auto& owner, const SceneObject* x) { return owner.first < x; });
-      if (it != owners.end() && it->first == o) want = it->second;
-    }
+    const int want = r->c->isTrigger ? -1 : OwnerOf(owners, r->c->Object());
     bool change = want != r->body || r->configDirty || (want < 0 && !r->inWorld);
     if (change) {
       Detach(*r);
@@ -389,23 +422,40 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
     const uint64_t version = t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
-    if (placed && !shapes && r->inWorld && r->c->isTrigger == r->trigger) continue;
+    if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
+      if (!shapes) continue;
+      const Collider::ShapeFields fields = r->c->Fields();
+      if (fields == r->fields) continue;  // the same fields at the same scale fill the same shape
+      WorldShape s = r->shape;
+      r->c->FillShape(s, r->scale);
+      r->fields = fields;
+      if (SameDimensions(s, r->shape)) continue;
+    }
     WorldShape s = r->shape;
+    bool refilled = true;  // s's size is filled anew (else it is the shape's, unchanged)
     if (!placed) {
       s.kind = r->c->Kind();
       Vec3 scale;
       PlaceCentre(t, r->c->center, s, scale);
-      // Between steps the fields are as last read: the size changes only with the scale.
-      if (shapes || scale != r->scale) r->c->FillShape(s, scale);
+      // Between steps the fields are as last read: the size changes only with the scale. In a
+      // step, also when the fields changed.
+      refilled = !r->btShape || scale != r->scale || (shapes && r->c->Fields() != r->fields);
+      if (refilled) {
+        r->c->FillShape(s, scale);
+        r->fields = r->c->Fields();
+      }
       r->scale = scale;
       r->version = version;
     } else {
       r->c->FillShape(s, r->scale);  // unmoved: only the shape fields may have changed
+      r->fields = r->c->Fields();
     }
-    if (!r->btShape || !SameDimensions(s, r->shape) || r->c->isTrigger != r->trigger) {
+    if (!r->btShape || (refilled && !SameDimensions(s, r->shape)) ||
+        r->c->isTrigger != r->trigger) {
       r->shape = s;
       r->btShape = MakeShape(s);
       r->configDirty = true;
+      pendingColliders.push_back(static_cast<int>(&r - colliders.data()));
       structureDirty = true;
     } else if (r->body >= 0 && r->c->center != r->centerSeen) {
       bodies[static_cast<size_t>(r->body)]->dirty = true;
@@ -468,6 +518,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   m.colliders[static_cast<size_t>(index)] = std::move(rec);
   c.proxy_ = index;
   c.world_ = this;
+  m.Posed(c.Object(), 1, 0);
+  m.pendingColliders.push_back(index);
   m.structureDirty = true;
 }
 
@@ -494,6 +546,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.freeColliders.push_back(index);
   c.proxy_ = -1;
   c.world_ = nullptr;
+  m.Posed(c.Object(), -1, 0);
   m.structureDirty = true;
 }
 
@@ -515,6 +568,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   b.proxy_ = index;
   b.stepVelocity_ = b.velocity;
   b.stepAngularVelocity_ = b.angularVelocity;
+  m.Posed(b.Object(), 0, 1);
   m.structureDirty = true;
 }
 
@@ -523,10 +577,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.proxy_ < 0) return;
   auto& rec = m.bodies[static_cast<size_t>(b.proxy_)];
   m.DetachBody(*rec);
-  for (int member : rec->members) m.colliders[static_cast<size_t>(member)]->body = -1;
+  for (int member : rec->members) {
+    m.colliders[static_cast<size_t>(member)]->body = -1;
+    m.pendingColliders.push_back(member);
+  }
   rec.reset();
   m.freeBodies.push_back(b.proxy_);
   b.proxy_ = -1;
+  m.Posed(b.Object(), 0, -1);
   m.structureDirty = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,6 +81,7 @@ struct PhysicsWorld::Impl {
     WorldShape shape;
     Vec3 centerSeen{0};
     Vec3 scale{1};         // the transform's scale when the shape was last placed
+    Collider::ShapeFields fields;  // the collider's shape fields the shape was last filled from
     uint64_t version = 0;  // the transform version it was last placed at
     bool trigger = false;
     bool configDirty = true;  // shape or trigger switch changed: re-add to the world
@@ -134,6 +136,21 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<int> freeBodies;
+  // The objects holding registered colliders or bodies, with how many of each they hold.
+  struct Held {
+    int colliders = 0, bodies = 0;
+  };
+  std::unordered_map<const SceneObject*, Held> posed;
+  void Posed(const SceneObject& o, int colliders, int bodies) {
+    Held& h = posed[&o];
+    h.colliders += colliders;
+    h.bodies += bodies;
+    if (h.colliders <= 0 && h.bodies <= 0) posed.erase(&o);
+  }
+  // Colliders RebuildStructure must place anew (new, changed, or let go by a body), and the body
+  // owners it last placed colliders by (those whose objects hold colliders).
+  std::vector<int> pendingColliders;
+  std::vector<std::pair<const SceneObject*, int>> ownersPlaced;
   bool structureDirty = true;
   uint64_t versionSeen = 0;
   std::map<PairKey, TriggerPair> triggerPairs;
@@ -209,6 +226,8 @@ struct PhysicsWorld::Impl {
   void DetachBody(BodyRec& b);
   void BuildBody(BodyRec& br, int index);
   void RebuildStructure();
+  static int OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
+                     const SceneObject& o);
   void Sync(bool shapes);
   bool AnyBodyInWorld() const {
     return std::any_of(bodies.begin(), bodies.end(),
@@ -227,6 +246,8 @@ struct PhysicsWorld::Impl {
   void PushBodies(float dt, Vec3 gravity);
   void ApplyPush(btRigidBody& body, const Rigidbody::Push& p, float dt);
   void PullBodies();
+  bool CarriesColliders(const SceneObject& o, bool below) const;
+  bool pulledColliders = false;  // the last PullBodies moved a body that carries colliders
 
   // Trigger and contact events (physics_world_events.cpp).
   static PairKey KeyOf(const Collider& a, const Collider& b);

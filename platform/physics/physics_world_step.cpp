@@ -84,12 +84,26 @@ inline void PhysicsWorld::Impl::ApplyPush(btRigidBody& body, const Rigidbody::Pu
   }
 }
 
+// True when moving the object moves what the world keeps a pose of besides the body on it: a
+// registered collider on it or below it, or another registered body below it.
+bool PhysicsWorld::Impl::CarriesColliders(const SceneObject& o, bool below) const {
+  if (auto it = posed.find(&o); it != posed.end()) {
+    const Held& h = it->second;
+    if (h.colliders > 0 || h.bodies > (below ? 0 : 1)) return true;
+  }
+  for (const SceneObject* child : o.GetTransform().Children())
+    if (CarriesColliders(*child, true)) return true;
+  return false;
+}
+
 void PhysicsWorld::Impl::PullBodies() {
+  pulledColliders = false;
   for (auto& bp : bodies) {
     if (!bp || !bp->body) continue;
     Rigidbody& rb = *bp->b;
     const btTransform& x = bp->body->getWorldTransform();
     Transform& t = rb.GetTransform();
+    pulledColliders = pulledColliders || CarriesColliders(rb.Object(), false);
     t.SetPositionAndRotation(FromBt(x.getOrigin()), FromBt(x.getRotation()));
     bp->version = t.Version();
     rb.velocity = rb.stepVelocity_ = FromBt(bp->body->getLinearVelocity());
@@ -105,7 +119,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
   // make no pairs among themselves.
   if (m.AnyBodyInWorld()) m.world.stepSimulation(dt, 0);
   m.PullBodies();
-  m.SyncForQuery();  // colliders follow the bodies that moved (nothing else ran since the sync)
+  // Colliders follow the bodies that moved (nothing else ran since the sync). Bodies that carry
+  // none (bullets) moved alone: their new poses are taken already, nothing is left to place.
+  if (m.pulledColliders || m.structureDirty)
+    m.SyncForQuery();
+  else
+    m.versionSeen = Transform::LatestVersion();
   m.DispatchTriggers();
   m.DispatchContacts();
 }
