@@ -99,14 +99,13 @@ Enemy::~Enemy() {
   std::erase(Live(), this);
 }
 
-std::vector<Enemy*> Enemy::FindAll() {
-  std::vector<Enemy*> found;
+void Enemy::FindAll(std::vector<Enemy*>& found) {
+  found.clear();
   for (Enemy* e : Live())
     // Of this engine (its handle names it here), and as the finders see it.
     if (Ref<Enemy>(e).Get() == e && !e->Removed() && e->Object().ActiveInHierarchy())
       found.push_back(e);
   SortInSceneOrder(found);
-  return found;
 }
 
 void Enemy::OnCreate() {

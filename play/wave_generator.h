@@ -55,8 +55,8 @@ class Enemy : public Component {
   Enemy(const Enemy&) = delete;
   Enemy& operator=(const Enemy&) = delete;
   // The enemies FindObjectsOfType<Enemy>() lists, in its order, from the live ones rather than a
-  // walk over every object of the scene.
-  static std::vector<Enemy*> FindAll();
+  // walk over every object of the scene; into found, which a steady caller keeps and reuses.
+  static void FindAll(std::vector<Enemy*>& found);
 
   std::string walkAnim;
   std::string attackAnim = "Attack_1";

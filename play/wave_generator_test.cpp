@@ -30,9 +30,11 @@ TEST(WaveGenerator, EnemiesFoundWithoutAWalkAreTheWalksInItsOrder) {
   SceneObject& holder = SceneObject::Create("Holder");
   SceneObject& nested = SceneObject::Create("Nested", &holder);
   nested.Add<Enemy>();
-  auto same = [](const char* step) {
-    EXPECT_EQ(Enemy::FindAll(), FindObjectsOfType<Enemy>()) << step;
-    return Enemy::FindAll().size();
+  std::vector<Enemy*> found = {nullptr};  // filled afresh each time
+  auto same = [&](const char* step) {
+    Enemy::FindAll(found);
+    EXPECT_EQ(found, FindObjectsOfType<Enemy>()) << step;
+    return found.size();
   };
   EXPECT_EQ(same("placed"), 6u);
   std::vector<Enemy*> all = FindObjectsOfType<Enemy>();
