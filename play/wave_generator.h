@@ -20,6 +20,16 @@ class EnemyWay : public Component {
   Vec3 getPoint(int index) const;
   int Length() const { return static_cast<int>(points.size()); }
   void Describe(Inspector& out) const override;
+
+ private:
+  // Every walker asks for its point every frame: a point's world position is kept with the
+  // object and transform version it was computed for.
+  struct Known {
+    Handle object;
+    uint64_t version = 0;
+    Vec3 position{0};
+  };
+  mutable std::vector<Known> known_;
 };
 
 class WaveGenerator : public Component {
