@@ -110,7 +110,8 @@ void Enemy::FindAll(std::vector<Enemy*>& found) {
   found.clear();
   for (Enemy* e : Live())
     // Of this engine (its handle names it here), and as the finders see it.
-    if (Ref<Enemy>(e).Get() == e && !e->Removed() && e->Object().ActiveInHierarchy())
+    if (ResolveHandle(e->GetHandle()) == static_cast<Entity*>(e) && !e->Removed() &&
+        e->Object().ActiveInHierarchy())
       found.push_back(e);
   SortInSceneOrder(found);
 }
