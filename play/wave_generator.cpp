@@ -20,7 +20,8 @@ Vec3 EnemyWay::getPoint(int index) const {
   Known& k = known_[i];
   const Transform& t = p->GetTransform();
   const uint64_t version = t.Version();
-  if (k.object != p->GetHandle() || k.version != version) k = {p->GetHandle(), version, t.Position()};
+  if (k.object != p->GetHandle() || k.version != version)
+    k = {p->GetHandle(), version, t.Position()};
   return k.position;
 }
 

@@ -83,7 +83,8 @@ void SceneOrder(const std::vector<const Component*>& items, std::vector<uint32_t
   const std::vector<SceneObject*>& roots = Engine::Current().Roots();
   for (size_t r = 0; r < roots.size(); ++r) {
     auto it = std::lower_bound(wanted.begin(), wanted.end(), roots[r]);
-    if (it != wanted.end() && *it == roots[r]) rootIndex[static_cast<size_t>(it - wanted.begin())] = r;
+    if (it != wanted.end() && *it == roots[r])
+      rootIndex[static_cast<size_t>(it - wanted.begin())] = r;
   }
   for (size_t i = 0; i < places.size(); ++i)
     flat[places[i].begin] = rootIndex[static_cast<size_t>(
