@@ -35,7 +35,8 @@ class ZombieBenchKeeper : public Component {
   explicit ZombieBenchKeeper(int target) : target_(target) {}
 
   void OnStart() override {
-    for (Enemy* e : Enemy::FindAll()) zombies_.push_back(e);
+    Enemy::FindAll(found_);
+    for (Enemy* e : found_) zombies_.push_back(e);
     if (WaveGenerator* g = WaveGenerator::inst.Get()) {
       g->CancelTimers();
       g->StopAllRoutines();
@@ -52,7 +53,8 @@ class ZombieBenchKeeper : public Component {
     // Zombies placed by others (waves after kills) join the count now and then; a full scan every
     // frame would cost more than the zombies themselves.
     if (++frames_ % 60 == 0) {
-      for (Enemy* e : Enemy::FindAll())
+      Enemy::FindAll(found_);
+      for (Enemy* e : found_)
         if (std::find(zombies_.begin(), zombies_.end(), Ref<Enemy>(e)) == zombies_.end())
           zombies_.push_back(e);
     }
@@ -86,6 +88,7 @@ class ZombieBenchKeeper : public Component {
     }
   }
   std::vector<Ref<Enemy>> zombies_;
+  std::vector<Enemy*> found_;  // scratch of the scans
   int frames_ = 0;
   int target_;
 };
@@ -114,7 +117,8 @@ class BulletBenchShooter : public Component {
   Enemy* PickZombie() {
     if (++picks_ % 10 == 1 || zombies_.empty()) {
       zombies_.clear();
-      for (Enemy* e : Enemy::FindAll()) zombies_.push_back(e);
+      Enemy::FindAll(found_);
+      for (Enemy* e : found_) zombies_.push_back(e);
     }
     std::erase_if(zombies_,
                   [](const Ref<Enemy>& r) { return !r || r->Object().Removed() || !r->inited; });
@@ -122,6 +126,7 @@ class BulletBenchShooter : public Component {
     return zombies_[static_cast<size_t>(Random::Range(0, static_cast<int>(zombies_.size())))].Get();
   }
   std::vector<Ref<Enemy>> zombies_;
+  std::vector<Enemy*> found_;  // scratch of the gathering
   TagLookup view_{kPlayerViewTag};
   int picks_ = 0;
   int perSecond_;

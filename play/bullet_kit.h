@@ -99,7 +99,7 @@ class AS_Bullet : public Component {
 
  private:
   bool Passes(const SceneObject& o) const;  // the tag tests
-  Rigidbody* Body();  // its own body, looked up once
+  Rigidbody* Body();                        // its own body, looked up once
   ComponentLookup<Rigidbody> body_;
   void LookAhead(float length);
   void DrawTrace(Vec3 origin, Vec3 direction, float length);

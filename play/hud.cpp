@@ -176,16 +176,31 @@ Gun* PlayHud::GunInHand() const {
 }
 
 void PlayHud::ShowValues() {
-  const int32_t lives = GameMain::playerLife;
+  Values v;
+  v.lives = GameMain::playerLife;
+  v.score = GameMain::score - scoreAtStart_;
+  v.wave = game_ ? game_->wave : 1;
+  v.medical = FPSInputController::isMedicalGun;
+  const Gun* gun = v.medical ? nullptr : GunInHand();
+  if (gun) {
+    v.gun = true;
+    v.ammoIn = gun->AmmoIn;
+    v.ammoMax = gun->AmmoInMaxsize;
+    v.magazines = gun->Clip;
+    v.gunState = gun->gunState;
+  }
+  if (shown_ == v) return;
+  shown_ = v;
+  const int32_t lives = v.lives;
   const int32_t shield = std::max(0, lives - kBaseLives);
   std::string texts[4];
   texts[0] = "LIVES " + std::to_string(std::max(0, lives)) +
              (shield > 0 ? "  SHIELD " + std::to_string(shield) : "");
-  texts[1] = "SCORE " + std::to_string(GameMain::score - scoreAtStart_);
-  texts[2] = "WAVE " + std::to_string(game_ ? game_->wave : 1);
-  if (FPSInputController::isMedicalGun) {
+  texts[1] = "SCORE " + std::to_string(v.score);
+  texts[2] = "WAVE " + std::to_string(v.wave);
+  if (v.medical) {
     texts[3] = "MEDICAL GUN";
-  } else if (const Gun* gun = GunInHand()) {
+  } else if (gun) {
     texts[3] = std::to_string(gun->AmmoIn) + " / " + std::to_string(gun->AmmoInMaxsize) +
                "   MAGAZINES " + std::to_string(gun->Clip);
     if (gun->gunState != Gun::kReady) texts[3] += "   " + Upper(gun->StateName());

@@ -7,6 +7,7 @@
 // lost. At the end it fills the end panel's added values (best score, wave reached, time survived,
 // accuracy). It hides the crosshair while a panel is over the play.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,14 @@ class PlayHud : public Component {
   int edge_ = 2;
   std::string
       lastText_[4];  // the values last written (lives, score, wave, ammo): no rewrite per frame
+  // What the value texts are made of, as last made: unchanged values are not formatted again.
+  struct Values {
+    int32_t lives = 0, score = 0, wave = 0;
+    bool medical = false, gun = false;
+    int32_t ammoIn = 0, ammoMax = 0, magazines = 0, gunState = 0;
+    bool operator==(const Values&) const = default;
+  };
+  std::optional<Values> shown_;
 };
 
 }  // namespace ff

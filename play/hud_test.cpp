@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/startup/platform_services.h"
 
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "play/play_fixture_test.h"
+#include "play/touch_controls.h"
 #include "player_state/keys.h"
 
 namespace ff {
@@ -82,6 +86,39 @@ TEST_F(HudTest, ValuesFollowTheGame) {
   for (int i = 0; i < 3; ++i) scene.game->GameOver();
   engine.Frame(kFrame);
   EXPECT_EQ(TextOf(hud->livesText), "LIVES 4");
+}
+
+// Each value the texts are made of shows at the next frame when it alone changes, also when it
+// changes back.
+TEST_F(HudTest, EachValueChangeAloneShowsAtTheNextFrame) {
+  ps::WhichAccessoriesIsSelected.Set(0);
+  GameMain::score = 0;
+  ps::WeabonsAmmunitionSizeValue.Set(5);
+  ps::WeabonsClipSizeValue.Set(30);
+  Open();
+  Gun& gun = *scene.gun;
+  struct Case {
+    std::function<void()> change;
+    const Ref<Text>* text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {[&] { gun.AmmoIn = 3; }, &hud->ammoText, "3 / 5   MAGAZINES 30"},
+      {[&] { gun.AmmoInMaxsize = 9; }, &hud->ammoText, "3 / 9   MAGAZINES 30"},
+      {[&] { gun.Clip = 2; }, &hud->ammoText, "3 / 9   MAGAZINES 2"},
+      {[&] { gun.gunState = Gun::kBolt; }, &hud->ammoText, "3 / 9   MAGAZINES 2   BOLT"},
+      {[&] { gun.gunState = Gun::kReady; }, &hud->ammoText, "3 / 9   MAGAZINES 2"},
+      {[&] { FPSInputController::isMedicalGun = true; }, &hud->ammoText, "MEDICAL GUN"},
+      {[&] { FPSInputController::isMedicalGun = false; }, &hud->ammoText, "3 / 9   MAGAZINES 2"},
+      {[&] { GameMain::playerLife = 6; }, &hud->livesText, "LIVES 6  SHIELD 2"},
+      {[&] { GameMain::score += 4; }, &hud->scoreText, "SCORE 4"},
+      {[&] { scene.game->wave = 5; }, &hud->waveText, "WAVE 5"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    engine.Frame(kFrame);
+    EXPECT_EQ(TextOf(*c.text), c.shown);
+  }
 }
 
 TEST_F(HudTest, EachCueShowsForItsTimeWhenItsEventHappens) {

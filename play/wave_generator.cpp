@@ -13,8 +13,16 @@ namespace ff {
 
 Vec3 EnemyWay::getPoint(int index) const {
   if (index < 0 || index >= Length()) return Vec3{0};
-  SceneObject* p = points[static_cast<size_t>(index)].Get();
-  return p ? p->GetTransform().Position() : Vec3{0};
+  const size_t i = static_cast<size_t>(index);
+  SceneObject* p = points[i].Get();
+  if (!p) return Vec3{0};
+  if (known_.size() != points.size()) known_.assign(points.size(), Known{});
+  Known& k = known_[i];
+  const Transform& t = p->GetTransform();
+  const uint64_t version = t.Version();
+  if (k.object != p->GetHandle() || k.version != version)
+    k = {p->GetHandle(), version, t.Position()};
+  return k.position;
 }
 
 void EnemyWay::Describe(Inspector& out) const {
@@ -99,14 +107,14 @@ Enemy::~Enemy() {
   std::erase(Live(), this);
 }
 
-std::vector<Enemy*> Enemy::FindAll() {
-  std::vector<Enemy*> found;
+void Enemy::FindAll(std::vector<Enemy*>& found) {
+  found.clear();
   for (Enemy* e : Live())
     // Of this engine (its handle names it here), and as the finders see it.
-    if (Ref<Enemy>(e).Get() == e && !e->Removed() && e->Object().ActiveInHierarchy())
+    if (ResolveHandle(e->GetHandle()) == static_cast<Entity*>(e) && !e->Removed() &&
+        e->Object().ActiveInHierarchy())
       found.push_back(e);
   SortInSceneOrder(found);
-  return found;
 }
 
 void Enemy::OnCreate() {

@@ -20,6 +20,16 @@ class EnemyWay : public Component {
   Vec3 getPoint(int index) const;
   int Length() const { return static_cast<int>(points.size()); }
   void Describe(Inspector& out) const override;
+
+ private:
+  // Every walker asks for its point every frame: a point's world position is kept with the
+  // object and transform version it was computed for.
+  struct Known {
+    Handle object;
+    uint64_t version = 0;
+    Vec3 position{0};
+  };
+  mutable std::vector<Known> known_;
 };
 
 class WaveGenerator : public Component {
@@ -55,8 +65,8 @@ class Enemy : public Component {
   Enemy(const Enemy&) = delete;
   Enemy& operator=(const Enemy&) = delete;
   // The enemies FindObjectsOfType<Enemy>() lists, in its order, from the live ones rather than a
-  // walk over every object of the scene.
-  static std::vector<Enemy*> FindAll();
+  // walk over every object of the scene; into found, which a steady caller keeps and reuses.
+  static void FindAll(std::vector<Enemy*>& found);
 
   std::string walkAnim;
   std::string attackAnim = "Attack_1";

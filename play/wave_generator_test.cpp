@@ -30,9 +30,11 @@ TEST(WaveGenerator, EnemiesFoundWithoutAWalkAreTheWalksInItsOrder) {
   SceneObject& holder = SceneObject::Create("Holder");
   SceneObject& nested = SceneObject::Create("Nested", &holder);
   nested.Add<Enemy>();
-  auto same = [](const char* step) {
-    EXPECT_EQ(Enemy::FindAll(), FindObjectsOfType<Enemy>()) << step;
-    return Enemy::FindAll().size();
+  std::vector<Enemy*> found = {nullptr};  // filled afresh each time
+  auto same = [&](const char* step) {
+    Enemy::FindAll(found);
+    EXPECT_EQ(found, FindObjectsOfType<Enemy>()) << step;
+    return found.size();
   };
   EXPECT_EQ(same("placed"), 6u);
   std::vector<Enemy*> all = FindObjectsOfType<Enemy>();
@@ -46,6 +48,35 @@ TEST(WaveGenerator, EnemiesFoundWithoutAWalkAreTheWalksInItsOrder) {
   EXPECT_EQ(same("marked"), 6u);
   engine.Frame(kFrame);
   EXPECT_EQ(same("removed"), 5u);
+}
+
+// A way's points follow their objects: moved themselves, moved with their parent, or replaced
+// by another object under the same parent.
+TEST(EnemyWay, PointsFollowTheirObjects) {
+  Engine engine;
+  SceneObject& route = SceneObject::Create("Way");
+  route.GetTransform().SetPosition({10, 0, 0});
+  SceneObject& a = SceneObject::Create("A", &route);
+  SceneObject& b = SceneObject::Create("B", &route);
+  a.GetTransform().SetLocalPosition({1, 0, 0});
+  b.GetTransform().SetLocalPosition({2, 0, 0});
+  EnemyWay& way = route.Add<EnemyWay>();
+  way.points = {a, b};
+  EXPECT_EQ(way.getPoint(0), Vec3(11, 0, 0));
+  EXPECT_EQ(way.getPoint(1), Vec3(12, 0, 0));
+  a.GetTransform().SetLocalPosition({3, 0, 0});
+  EXPECT_EQ(way.getPoint(0), Vec3(13, 0, 0));
+  route.GetTransform().SetPosition({20, 0, 0});
+  EXPECT_EQ(way.getPoint(0), Vec3(23, 0, 0));
+  EXPECT_EQ(way.getPoint(1), Vec3(22, 0, 0));
+  way.points[0] = b;  // same parent, so the same transform version through it
+  EXPECT_EQ(way.getPoint(0), Vec3(22, 0, 0));
+  way.points.push_back(a);
+  EXPECT_EQ(way.getPoint(2), Vec3(23, 0, 0));
+  EXPECT_EQ(way.getPoint(3), Vec3(0));
+  Remove(a);
+  engine.Frame(Clock::kFrameSeconds);
+  EXPECT_EQ(way.getPoint(2), Vec3(0));
 }
 
 TEST(WaveGenerator, TimerZombiesComeAtFiveSecondsThenEveryElevenWhateverWavesRun) {

@@ -1,7 +1,6 @@
 #include "platform/core/finders.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace ff {
 
@@ -42,52 +41,62 @@ SceneObject* TagLookup::Find() {
   return o;
 }
 
-std::vector<size_t> SceneOrder(const std::vector<const Component*>& items) {
+void SceneOrder(const std::vector<const Component*>& items, std::vector<uint32_t>& order) {
   // Each item's place: the root's index in the scene's roots, the child index at each level
-  // below, then the component's index in its object; compared level by level, an object comes
-  // before everything under it, as in a depth-first walk.
+  // below, then the component's index in its object; compared level by level (a shorter path
+  // first), an object comes before everything under it, as in a depth-first walk.
   struct Place {
-    std::vector<size_t> path;
-    size_t component = 0;
-    size_t item = 0;
+    uint32_t begin = 0, length = 0;  // its path in the flat list
+    uint32_t component = 0;
+    uint32_t item = 0;
   };
-  std::vector<Place> places(items.size());
-  std::vector<const SceneObject*> rootOf(items.size());
+  static thread_local std::vector<size_t> flat;
+  static thread_local std::vector<Place> places;
+  static thread_local std::vector<const SceneObject*> rootOf, wanted;
+  static thread_local std::vector<size_t> rootIndex;
+  flat.clear();
+  places.clear();
+  rootOf.clear();
   for (size_t i = 0; i < items.size(); ++i) {
-    Place& p = places[i];
-    p.item = i;
+    Place p;
+    p.item = static_cast<uint32_t>(i);
+    p.begin = static_cast<uint32_t>(flat.size());
     const SceneObject* o = &items[i]->Object();
     const auto& components = o->Components();
     for (size_t c = 0; c < components.size(); ++c)
-      if (components[c].get() == items[i]) p.component = c;
+      if (components[c].get() == items[i]) p.component = static_cast<uint32_t>(c);
     for (const SceneObject* parent = o->Parent(); parent; o = parent, parent = o->Parent()) {
       const auto& children = parent->GetTransform().Children();
-      p.path.push_back(static_cast<size_t>(std::find(children.begin(), children.end(), o) -
-                                           children.begin()));
+      flat.push_back(
+          static_cast<size_t>(std::find(children.begin(), children.end(), o) - children.begin()));
     }
-    p.path.push_back(0);  // the root's index, filled in below
-    std::reverse(p.path.begin(), p.path.end());
-    rootOf[i] = o;
+    flat.push_back(0);  // the root's index, filled in below
+    std::reverse(flat.begin() + p.begin, flat.end());
+    p.length = static_cast<uint32_t>(flat.size() - p.begin);
+    places.push_back(p);
+    rootOf.push_back(o);
   }
-  std::vector<const SceneObject*> wanted(rootOf);
+  wanted.assign(rootOf.begin(), rootOf.end());
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  std::vector<size_t> rootIndex(wanted.size(), 0);
+  rootIndex.assign(wanted.size(), 0);
   const std::vector<SceneObject*>& roots = Engine::Current().Roots();
   for (size_t r = 0; r < roots.size(); ++r) {
     auto it = std::lower_bound(wanted.begin(), wanted.end(), roots[r]);
-    if (it != wanted.end() && *it == roots[r]) rootIndex[static_cast<size_t>(it - wanted.begin())] = r;
+    if (it != wanted.end() && *it == roots[r])
+      rootIndex[static_cast<size_t>(it - wanted.begin())] = r;
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    places[i].path[0] = rootIndex[static_cast<size_t>(
+  for (size_t i = 0; i < places.size(); ++i)
+    flat[places[i].begin] = rootIndex[static_cast<size_t>(
         std::lower_bound(wanted.begin(), wanted.end(), rootOf[i]) - wanted.begin())];
   std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-    return std::tie(a.path, a.component) < std::tie(b.path, b.component);
+    const auto pa = flat.begin() + a.begin, pb = flat.begin() + b.begin;
+    if (std::lexicographical_compare(pa, pa + a.length, pb, pb + b.length)) return true;
+    if (std::lexicographical_compare(pb, pb + b.length, pa, pa + a.length)) return false;
+    return a.component < b.component;
   });
-  std::vector<size_t> order;
-  order.reserve(places.size());
+  order.clear();
   for (const Place& p : places) order.push_back(p.item);
-  return order;
 }
 
 std::vector<SceneObject*> FindAllWithTag(std::string_view tag) {

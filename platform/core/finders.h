@@ -1,6 +1,7 @@
 #pragma once
 // Finders over the current engine's objects: by name or path, by tag, by component type. They see
 // active objects only, in scene order (depth-first, roots in creation order).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,20 +67,23 @@ void ForEachObjectOfType(Fn&& fn) {
 }
 
 // The order of items in the finders' walk (an object's components in their order, objects
-// depth-first, roots in scene order): the indices of items sorted so. The items' objects must be
-// live objects of the current engine.
-std::vector<size_t> SceneOrder(const std::vector<const Component*>& items);
+// depth-first, roots in scene order): order gets the indices of items sorted so. The items'
+// objects must be live objects of the current engine. Scratch space is kept between calls, so a
+// steady caller allocates nothing.
+void SceneOrder(const std::vector<const Component*>& items, std::vector<uint32_t>& order);
 
 // Sorts live components of the current engine into the order the finders' walk meets them, so a
 // type that keeps a list of its own can answer as FindObjectsOfType does without the walk.
 template <class T>
 void SortInSceneOrder(std::vector<T*>& items) {
-  const std::vector<size_t> order =
-      SceneOrder(std::vector<const Component*>(items.begin(), items.end()));
-  std::vector<T*> sorted;
-  sorted.reserve(items.size());
-  for (size_t i : order) sorted.push_back(items[i]);
-  items.swap(sorted);
+  static thread_local std::vector<const Component*> base;
+  static thread_local std::vector<uint32_t> order;
+  static thread_local std::vector<T*> sorted;
+  base.assign(items.begin(), items.end());
+  SceneOrder(base, order);
+  sorted.clear();
+  for (uint32_t i : order) sorted.push_back(items[i]);
+  items.assign(sorted.begin(), sorted.end());
 }
 
 template <class T>

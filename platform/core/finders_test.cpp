@@ -92,8 +92,7 @@ TEST(EngineFinders, SortInSceneOrderGivesTheWalksOrder) {
   SceneObject& a11 = SceneObject::Create("A11", &a1);
   SceneObject& c = SceneObject::Create("C");
   std::vector<Host*> made;  // in an order unlike the scene's
-  for (SceneObject* o : {&c, &a11, &b, &a2, &a, &a1, &a11, &b})
-    made.push_back(&o->Add<Host>());
+  for (SceneObject* o : {&c, &a11, &b, &a2, &a, &a1, &a11, &b}) made.push_back(&o->Add<Host>());
   b.GetTransform().SetParent(&a2.GetTransform());  // moved under an earlier root's child
   const std::vector<Host*> walked = FindObjectsOfType<Host>();
   ASSERT_EQ(walked.size(), made.size());

@@ -55,8 +55,8 @@ class Scheduler {
     double due;
     double interval;
     std::function<void()> fn;
-    uint64_t order;     // creation order: due timers of one frame fire in it
-    size_t ownedSlot;   // its place in its owner's list
+    uint64_t order;    // creation order: due timers of one frame fire in it
+    size_t ownedSlot;  // its place in its owner's list
     bool cancelled = false;
   };
   using TimerPtr = std::unique_ptr<Timer>;

@@ -46,10 +46,12 @@ TEST(SchedulerTimers, RepeatsAndCancelsWithinOnePass) {
   auto& b = SceneObject::Create("B").Add<Host>();
   auto& c = SceneObject::Create("C").Add<Host>();
   std::vector<std::string> fired;
+  bool cut = false;
   a.Repeat(0.1f, 0.1f, [&] { fired.push_back("a"); });
   b.Repeat(0.1f, 0.2f, [&] {
     fired.push_back("b");
-    if (fired.size() > 4) {
+    if (fired.size() > 4 && !cut) {
+      cut = true;
       a.CancelTimers();  // a fired earlier in this pass: it stops from now on
       Remove(c.Object());
     }
