@@ -49,9 +49,15 @@ void ShowOwner(const Ref<T>& c, bool shown) {
 void SetText(const Ref<Text>& t, const std::string& s) {
   if (Text* text = t.Get(); text && text->text != s) text->text = s;
 }
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Appends without a temporary string: the value texts change every few frames while a gun
+// reloads, and a made string would be a heap allocation each time.
+void Append(std::string& out, int64_t n) {
+  char buf[24];
+  const int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+  out.append(buf, static_cast<size_t>(len));
+}
+void AppendUpper(std::string& out, std::string_view s) {
+  for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 }  // namespace
 
@@ -193,17 +199,30 @@ void PlayHud::ShowValues() {
   shown_ = v;
   const int32_t lives = v.lives;
   const int32_t shield = std::max(0, lives - kBaseLives);
-  std::string texts[4];
-  texts[0] = "LIVES " + std::to_string(std::max(0, lives)) +
-             (shield > 0 ? "  SHIELD " + std::to_string(shield) : "");
-  texts[1] = "SCORE " + std::to_string(v.score);
-  texts[2] = "WAVE " + std::to_string(v.wave);
+  std::string* texts = texts_;
+  for (int i = 0; i < 4; ++i) texts[i].clear();
+  texts[0] = "LIVES ";
+  Append(texts[0], std::max(0, lives));
+  if (shield > 0) {
+    texts[0] += "  SHIELD ";
+    Append(texts[0], shield);
+  }
+  texts[1] = "SCORE ";
+  Append(texts[1], v.score);
+  texts[2] = "WAVE ";
+  Append(texts[2], v.wave);
   if (v.medical) {
     texts[3] = "MEDICAL GUN";
   } else if (gun) {
-    texts[3] = std::to_string(gun->AmmoIn) + " / " + std::to_string(gun->AmmoInMaxsize) +
-               "   MAGAZINES " + std::to_string(gun->Clip);
-    if (gun->gunState != Gun::kReady) texts[3] += "   " + Upper(gun->StateName());
+    Append(texts[3], gun->AmmoIn);
+    texts[3] += " / ";
+    Append(texts[3], gun->AmmoInMaxsize);
+    texts[3] += "   MAGAZINES ";
+    Append(texts[3], gun->Clip);
+    if (gun->gunState != Gun::kReady) {
+      texts[3] += "   ";
+      AppendUpper(texts[3], gun->StateName());
+    }
   }
   const Ref<Text>* targets[4] = {&livesText, &scoreText, &waveText, &ammoText};
   for (int i = 0; i < 4; ++i) {

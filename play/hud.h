@@ -94,6 +94,7 @@ class PlayHud : public Component {
   int edge_ = 2;
   std::string
       lastText_[4];  // the values last written (lives, score, wave, ammo): no rewrite per frame
+  std::string texts_[4];  // where they are made, kept so that their storage is reused
   // What the value texts are made of, as last made: unchanged values are not formatted again.
   struct Values {
     int32_t lives = 0, score = 0, wave = 0;
