@@ -1,8 +1,8 @@
 // The windowed game: the window, the renderer, sound and desktop controls around the frame loop.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -86,7 +86,8 @@ int RunWindowBench(Runner& runner, Display& display, const Options& options,
   runner.SetFrameHooks(nullptr, nullptr);
   std::cout << report.Line() << std::endl;
 
-  const auto skip = static_cast<long>(std::min<size_t>(static_cast<size_t>(warmUp), frameSeconds.size()));
+  const auto skip =
+      static_cast<long>(std::min<size_t>(static_cast<size_t>(warmUp), frameSeconds.size()));
   std::vector<double> frame(frameSeconds.begin() + skip, frameSeconds.end());
   std::vector<double> render(renderSeconds.begin() + skip, renderSeconds.end());
   std::vector<double> mainCpu(mainCpuSeconds.begin() + skip, mainCpuSeconds.end());
@@ -109,8 +110,7 @@ int RunWindowBench(Runner& runner, Display& display, const Options& options,
                 static_cast<long long>(skip), medianFrame > 0 ? 1 / medianFrame : 0.0,
                 medianFrame * 1000, Median(sim) * 1000, Median(render) * 1000,
                 frameSum > 0 ? 100 * simSum / frameSum : 0.0, Median(mainCpu) * 1000,
-                stats.drawCalls,
-                static_cast<long long>(stats.triangles), RendererName().c_str());
+                stats.drawCalls, static_cast<long long>(stats.triangles), RendererName().c_str());
   std::cout << buf << std::endl;
   return 0;
 }

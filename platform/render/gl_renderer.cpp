@@ -285,16 +285,14 @@ struct GlRenderer::Impl {
   Result<> Init() {
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (bool textured : {false, true}) {
-      Result<GLuint> mesh =
-          Link(kMeshVertex, kMeshFragment,
-               textured ? "#version 330 core\n#define TEXTURED 1\n"
-                        : "#version 330 core\n#define TEXTURED 0\n");
+      Result<GLuint> mesh = Link(kMeshVertex, kMeshFragment,
+                                 textured ? "#version 330 core\n#define TEXTURED 1\n"
+                                          : "#version 330 core\n#define TEXTURED 0\n");
       if (!mesh) return mesh;
       MeshProgram& m = textured ? texturedMesh : plainMesh;
       m.id = *mesh;
-      m.u = {u(m.id, "uViewProj"), u(m.id, "uTex"),      u(m.id, "uLightDir"),
-             u(m.id, "uLightColor"), u(m.id, "uAmbient"), u(m.id, "uEye"),
-             u(m.id, "uFogColor"), u(m.id, "uFogDensity")};
+      m.u = {u(m.id, "uViewProj"), u(m.id, "uTex"), u(m.id, "uLightDir"), u(m.id, "uLightColor"),
+             u(m.id, "uAmbient"),  u(m.id, "uEye"), u(m.id, "uFogColor"), u(m.id, "uFogDensity")};
     }
     Result<GLuint> sprite = Link(kSpriteVertex, kSpriteFragment);
     if (!sprite) return sprite;
