@@ -144,7 +144,8 @@ int RunGame(const Options& options) {
       return 2;
     }
     engine.GetLog().echo = false;
-    if (options.window) return RunWindowed(runner, options);  // drawn, and the frame split timed
+    // With --window the field is drawn as well, and each frame's split timed.
+    if (options.window) return RunWindowed(runner, options);
     runner.Step();  // the splash
     std::cout << RunZombieBench(runner, *options.benchZombies, options.frames.value_or(3600),
                                 options.benchBullets.value_or(0))

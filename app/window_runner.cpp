@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -37,6 +38,14 @@ std::string RendererName() {
   return "unknown";
 }
 
+// CPU time of the calling thread: the main thread's share of the frame (the rasterizer's own
+// threads work beside it), steadier than wall time on a shared machine.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   const auto mid = v.begin() + static_cast<long>(v.size() / 2);
@@ -53,31 +62,35 @@ int RunWindowBench(Runner& runner, Display& display, const Options& options,
   using WallClock = std::chrono::steady_clock;
   const int64_t frames = options.frames.value_or(3600);
   const int64_t warmUp = std::min<int64_t>(300, frames / 2);
-  std::vector<double> frameSeconds, renderSeconds;
-  frameSeconds.reserve(static_cast<size_t>(frames));
-  renderSeconds.reserve(static_cast<size_t>(frames));
+  std::vector<double> frameSeconds, renderSeconds, mainCpuSeconds;
+  for (auto* v : {&frameSeconds, &renderSeconds, &mainCpuSeconds})
+    v->reserve(static_cast<size_t>(frames));
   WallClock::time_point start;
+  double cpuStart = 0;
   runner.SetFrameHooks(
       [&] {
         start = WallClock::now();
+        cpuStart = ThreadCpuSeconds();
         display.PollEvents();
       },
       [&] {
         pump();
         frameSeconds.push_back(std::chrono::duration<double>(WallClock::now() - start).count());
         renderSeconds.push_back(display.LastRenderSeconds());
+        mainCpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
       });
   runner.Step();  // the splash
-  frameSeconds.clear();
-  renderSeconds.clear();
+  for (auto* v : {&frameSeconds, &renderSeconds, &mainCpuSeconds}) v->clear();
   const BenchReport report = RunZombieBench(runner, options.benchZombies.value_or(100), frames,
                                             options.benchBullets.value_or(0));
   runner.SetFrameHooks(nullptr, nullptr);
   std::cout << report.Line() << std::endl;
 
-  const auto skip = static_cast<long>(std::min<size_t>(static_cast<size_t>(warmUp), frameSeconds.size()));
+  const auto skip =
+      static_cast<long>(std::min<size_t>(static_cast<size_t>(warmUp), frameSeconds.size()));
   std::vector<double> frame(frameSeconds.begin() + skip, frameSeconds.end());
   std::vector<double> render(renderSeconds.begin() + skip, renderSeconds.end());
+  std::vector<double> mainCpu(mainCpuSeconds.begin() + skip, mainCpuSeconds.end());
   std::vector<double> sim(frame.size());
   double frameSum = 0, simSum = 0;
   for (size_t i = 0; i < frame.size(); ++i) {
@@ -91,13 +104,13 @@ int RunWindowBench(Runner& runner, Display& display, const Options& options,
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "bench-window size=%dx%d measured_frames=%zu warm_up=%lld fps=%.1f frame_ms=%.3f "
-                "sim_ms=%.3f render_ms=%.3f sim_share=%.1f%% draws=%d triangles=%lld "
-                "renderer=\"%s\"",
+                "sim_ms=%.3f render_ms=%.3f sim_share=%.1f%% main_cpu_ms=%.3f draws=%d "
+                "triangles=%lld renderer=\"%s\"",
                 static_cast<int>(size.x), static_cast<int>(size.y), frame.size(),
                 static_cast<long long>(skip), medianFrame > 0 ? 1 / medianFrame : 0.0,
                 medianFrame * 1000, Median(sim) * 1000, Median(render) * 1000,
-                frameSum > 0 ? 100 * simSum / frameSum : 0.0, stats.drawCalls,
-                static_cast<long long>(stats.triangles), RendererName().c_str());
+                frameSum > 0 ? 100 * simSum / frameSum : 0.0, Median(mainCpu) * 1000,
+                stats.drawCalls, static_cast<long long>(stats.triangles), RendererName().c_str());
   std::cout << buf << std::endl;
   return 0;
 }

@@ -24,6 +24,7 @@ namespace {
 // Light is worked out per vertex: the software rasterizer the game must run well on spends its
 // time in fragment work, and a directional light on these primitives looks the same either way.
 // Fog stays per fragment, as long faces (a road, the ground) span much of the fog's range.
+// Meshes are drawn with back faces culled, so only the light on a face's front is needed.
 // Built twice, with TEXTURED 1 and 0: the rasterizer runs both sides of a branch on a uniform, so
 // an untextured mesh would pay for the texture fetch (and its coordinates) in every fragment.
 const char* kMeshVertex = R"(
@@ -51,7 +52,6 @@ uniform float uFogDensity;
 out vec2 vUv;
 #endif
 out vec4 vColor;
-out vec3 vLightBack;
 out vec3 vLightFront;
 out vec3 vWorld;
 void main() {
@@ -64,12 +64,9 @@ void main() {
   vColor = iColor * aColor;
   if (iParams.y > 0.5) {
     vLightFront = vec3(1.0);
-    vLightBack = vec3(1.0);
   } else {
-    // Both sides, so a face seen from behind (a plane, an open cone) is lit as its back.
     float d = dot(n, -uLightDir);
     vLightFront = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(d, 0.0);
-    vLightBack = uAmbient * (0.8 - 0.2 * n.y) + uLightColor * max(-d, 0.0);
   }
   vWorld = w.xyz;
   gl_Position = uViewProj * w;
@@ -82,7 +79,6 @@ in vec2 vUv;
 uniform sampler2D uTex;
 #endif
 in vec4 vColor;
-in vec3 vLightBack;
 in vec3 vLightFront;
 in vec3 vWorld;
 uniform vec3 uEye;
@@ -94,7 +90,7 @@ void main() {
 #if TEXTURED
   base.rgb *= texture(uTex, vUv).rgb;
 #endif
-  vec3 lit = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+  vec3 lit = base.rgb * vLightFront;
   vec3 d = (vWorld - uEye) * uFogDensity;
   float fog = clamp(1.0 - exp(-dot(d, d)), 0.0, 1.0);
   frag = vec4(mix(lit, uFogColor, fog), base.a);
@@ -289,16 +285,14 @@ struct GlRenderer::Impl {
   Result<> Init() {
     auto u = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (bool textured : {false, true}) {
-      Result<GLuint> mesh =
-          Link(kMeshVertex, kMeshFragment,
-               textured ? "#version 330 core\n#define TEXTURED 1\n"
-                        : "#version 330 core\n#define TEXTURED 0\n");
+      Result<GLuint> mesh = Link(kMeshVertex, kMeshFragment,
+                                 textured ? "#version 330 core\n#define TEXTURED 1\n"
+                                          : "#version 330 core\n#define TEXTURED 0\n");
       if (!mesh) return mesh;
       MeshProgram& m = textured ? texturedMesh : plainMesh;
       m.id = *mesh;
-      m.u = {u(m.id, "uViewProj"), u(m.id, "uTex"),      u(m.id, "uLightDir"),
-             u(m.id, "uLightColor"), u(m.id, "uAmbient"), u(m.id, "uEye"),
-             u(m.id, "uFogColor"), u(m.id, "uFogDensity")};
+      m.u = {u(m.id, "uViewProj"), u(m.id, "uTex"), u(m.id, "uLightDir"), u(m.id, "uLightColor"),
+             u(m.id, "uAmbient"),  u(m.id, "uEye"), u(m.id, "uFogColor"), u(m.id, "uFogDensity")};
     }
     Result<GLuint> sprite = Link(kSpriteVertex, kSpriteFragment);
     if (!sprite) return sprite;

@@ -347,8 +347,9 @@ struct UiPainter::Impl {
     if (!Engine::Current().FindService<UiService>()) return;
     UiService& ui = UiService::Current();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    SceneObject* hovered = ui.HitTest(mouse);
-    for (SceneObject* o : ui.DrawOrder()) {
+    const std::vector<Canvas*> canvases = ui.Canvases();  // one walk of the scene for both
+    SceneObject* hovered = ui.HitTest(mouse, canvases);
+    for (SceneObject* o : ui.DrawOrder(canvases)) {
       if (!o->Get<UiRect>()) continue;
       Rect r = ScreenRectOf(*o, window);
       Rect clip = ClipOf(*o, window);

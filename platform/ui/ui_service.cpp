@@ -223,16 +223,24 @@ std::vector<Canvas*> UiService::Canvases() const {
 }
 
 std::vector<SceneObject*> UiService::DrawOrder() const {
+  return DrawOrder(Canvases());
+}
+
+std::vector<SceneObject*> UiService::DrawOrder(const std::vector<Canvas*>& canvases) const {
   std::vector<SceneObject*> out;
-  for (Canvas* c : Canvases())
+  for (Canvas* c : canvases)
     ForEachPlaced(c->Object(), screen_, [&](SceneObject& o, const Rect&) { out.push_back(&o); });
   return out;
 }
 
 SceneObject* UiService::HitTest(Vec2 screenPoint) const {
+  return HitTest(screenPoint, Canvases());
+}
+
+SceneObject* UiService::HitTest(Vec2 screenPoint, const std::vector<Canvas*>& canvases) const {
   // Everything that could catch the press at the point, in drawing order; the last one decides.
   SceneObject* top = nullptr;
-  for (Canvas* c : Canvases())
+  for (Canvas* c : canvases)
     ForEachPlaced(c->Object(), screen_, [&](SceneObject& o, const Rect& r) {
       if (!r.Contains(screenPoint)) return;
       const Image* img = o.Get<Image>();

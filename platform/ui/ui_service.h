@@ -59,6 +59,10 @@ class UiService : public EngineService {
   // catches presses decides (a panel with input off lets them through); null when that is a
   // plain picture or a widget a player could not use now.
   SceneObject* HitTest(Vec2 screenPoint) const;
+  // The same two under canvases already found (Canvases() walks the whole scene, and a painter
+  // needs both in one frame).
+  std::vector<SceneObject*> DrawOrder(const std::vector<Canvas*>& canvases) const;
+  SceneObject* HitTest(Vec2 screenPoint, const std::vector<Canvas*>& canvases) const;
   InputField* Focused() const;  // the input field that takes typed text
   // Typed text from the window for the focused field: characters, a backspace, the end of an edit.
   void TypeCharacters(const std::string& characters);
