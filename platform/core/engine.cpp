@@ -149,9 +149,25 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   o.ownedIndex_ = owned_.size();
   owned_.push_back(std::move(obj));
   ++objectCount_;
-  roots_.push_back(&o);
-  if (parent) Reparent(o, parent);
+  if (!parent) {
+    roots_.push_back(&o);
+    return o;
+  }
+  // Straight under its parent, as Reparent from the roots would put it: a new object has no
+  // components, children or routines to tell about its switch.
+  o.transform_.parent_ = parent;
+  AddChild(*parent, o);
+  o.transform_.Touch();
+  o.activeInHierarchy_ = parent->activeInHierarchy_;
   return o;
+}
+
+void Engine::AddChild(SceneObject& parent, SceneObject& child) {
+  // Room for three at the first (what the heap's smallest block holds anyway): most parents get
+  // several children one after another.
+  std::vector<SceneObject*>& children = parent.transform_.children_;
+  if (children.capacity() == 0) children.reserve(3);
+  children.push_back(&child);
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* parent) {
@@ -165,7 +181,7 @@ void Engine::Reparent(SceneObject& child, SceneObject* parent) {
   }
   child.transform_.parent_ = parent;
   if (parent) {
-    parent->transform_.children_.push_back(&child);
+    AddChild(*parent, child);
   } else {
     roots_.push_back(&child);
   }
@@ -182,6 +198,7 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasGui_ = hooks.gui;
   Register(comp);
   comp.serial_ = nextComponentSerial_++;
+  if (o.components_.capacity() == 0) o.components_.reserve(3);  // as AddChild
   o.components_.push_back(std::move(c));
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);

@@ -163,6 +163,7 @@ class Engine {
   void DoSceneLoad();
   void RunStarts();
   void Reparent(SceneObject& child, SceneObject* parent);
+  static void AddChild(SceneObject& parent, SceneObject& child);  // at the end of its children
   friend class Transform;
 
   Engine* previous_ = nullptr;
