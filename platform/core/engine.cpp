@@ -16,7 +16,6 @@ void EraseOne(std::vector<SceneObject*>& list, SceneObject* o) {
   if (it != list.rend()) list.erase(std::next(it).base());
 }
 
-Engine* gCurrent = nullptr;
 // Generations are unique across every engine of the process, so a handle from an ended engine
 // never names an entity of a new one.
 uint32_t gNextGeneration = 1;
@@ -24,14 +23,15 @@ uint32_t gNextGeneration = 1;
 
 namespace detail {
 Registry gRegistry;
-}
+Engine* gCurrentEngine = nullptr;
+}  // namespace detail
 
 void Engine::PublishRegistry() const {
   detail::gRegistry = {slots_.data(), static_cast<uint32_t>(slots_.size())};
 }
 
-Engine::Engine() : previous_(gCurrent) {
-  gCurrent = this;
+Engine::Engine() : previous_(detail::gCurrentEngine) {
+  detail::gCurrentEngine = this;
   PublishRegistry();
 }
 
@@ -43,20 +43,13 @@ Engine::~Engine() {
   serviceOrder_.clear();
   serviceIndex_.clear();
   services_.clear();
-  gCurrent = previous_;
-  if (gCurrent)
-    gCurrent->PublishRegistry();
+  detail::gCurrentEngine = previous_;
+  if (detail::gCurrentEngine)
+    detail::gCurrentEngine->PublishRegistry();
   else
     detail::gRegistry = {};
 }
 
-Engine& Engine::Current() {
-  assert(gCurrent && "no engine");
-  return *gCurrent;
-}
-bool Engine::HasCurrent() {
-  return gCurrent != nullptr;
-}
 
 // ---------------------------------------------------------------- registry
 
@@ -68,7 +61,7 @@ void Engine::Register(Entity& e) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
-    if (gCurrent == this) PublishRegistry();
+    if (detail::gCurrentEngine == this) PublishRegistry();
   }
   uint32_t gen = gNextGeneration++;
   if (gNextGeneration == 0) gNextGeneration = 1;

@@ -3,6 +3,7 @@
 // installed services, clock, random generator and log; routines and timers are its scheduler's.
 // Each test makes a fresh Engine and installs the services it uses; the facades (Clock, Log,
 // Random, Scenes, finders) forward to the current one.
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // Inline: asked for everywhere, many times a frame.
   static Engine& Current();
   static bool HasCurrent();
 
@@ -225,6 +227,17 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) const {
     const auto& children = o->GetTransform().Children();
     for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
   }
+}
+
+namespace detail {
+extern Engine* gCurrentEngine;  // the newest live engine; set and restored by Engine itself
+}
+inline Engine& Engine::Current() {
+  assert(detail::gCurrentEngine && "no engine");
+  return *detail::gCurrentEngine;
+}
+inline bool Engine::HasCurrent() {
+  return detail::gCurrentEngine != nullptr;
 }
 
 // --- facades of the current engine
