@@ -19,6 +19,8 @@ void EraseOne(std::vector<SceneObject*>& list, SceneObject* o) {
 // Generations are unique across every engine of the process, so a handle from an ended engine
 // never names an entity of a new one.
 uint32_t gNextGeneration = 1;
+// Stamps of sets of services, unique across the engines of the process (see FindService).
+uint64_t gNextServicesStamp = 1;
 }  // namespace
 
 namespace detail {
@@ -30,7 +32,7 @@ void Engine::PublishRegistry() const {
   detail::gRegistry = {slots_.data(), static_cast<uint32_t>(slots_.size())};
 }
 
-Engine::Engine() : previous_(detail::gCurrentEngine) {
+Engine::Engine() : previous_(detail::gCurrentEngine), servicesStamp_(gNextServicesStamp++) {
   detail::gCurrentEngine = this;
   PublishRegistry();
 }
@@ -40,6 +42,7 @@ Engine::~Engine() {
   for (SceneObject* root : std::vector<SceneObject*>(roots_)) MarkRemoved(*root);
   FlushRemovals();
   scheduler_.EndRoutines();
+  servicesStamp_ = gNextServicesStamp++;
   serviceOrder_.clear();
   serviceIndex_.clear();
   services_.clear();
@@ -105,6 +108,7 @@ void Engine::AddService(const std::type_info& info, std::unique_ptr<EngineServic
   std::erase_if(serviceIndex_, [&](const auto& e) { return std::type_index(*e.first) == type; });
   serviceIndex_.emplace_back(&info, raw);
   serviceOrder_.push_back(raw);
+  servicesStamp_ = gNextServicesStamp++;
   // A service made inside a phase (first use from another service) joins at the end of the list
   // for now; the order is restored once no phase is iterating the list.
   if (servicePhaseDepth_ == 0)
