@@ -53,7 +53,6 @@ Engine::~Engine() {
     detail::gRegistry = {};
 }
 
-
 // ---------------------------------------------------------------- registry
 
 void Engine::Register(Entity& e) {
