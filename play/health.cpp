@@ -98,16 +98,26 @@ void Status::Dead(int32_t index) {
 
 void Status::CopyTransformsRecurse(Transform& src, Transform& dst) {
   dst.SetPositionAndRotation(src.Position(), src.Rotation());
-  if (AS_ActionCamera* cam = actioncam.Get())
+  AS_ActionCamera* cam = actioncam.Get();
+  if (cam)
     if (AS_RagdollReplace* ragdoll = ragdollReplace.Get())
       if (cam->lookAtTarget.Get() == &Object())
         if (SceneObject* look = ragdoll->LookAtObject.Get()) cam->LookAt(*look);
-  for (SceneObject* child : std::vector<SceneObject*>(dst.Children()))
+  auto copyChild = [&](SceneObject& child) {
     for (SceneObject* from : src.Children())
-      if (from->Name() == child->Name()) {
-        CopyTransformsRecurse(from->GetTransform(), child->GetTransform());
-        break;
+      if (from->Name() == child.Name()) {
+        CopyTransformsRecurse(from->GetTransform(), child.GetTransform());
+        return;
       }
+  };
+  if (cam) {
+    // A camera's LookAt may move objects while the tree is walked: the children as they were.
+    for (SceneObject* child : std::vector<SceneObject*>(dst.Children())) copyChild(*child);
+  } else {
+    // Nothing else here changes a tree (the camera stays as it is for the whole walk).
+    const std::vector<SceneObject*>& children = dst.Children();
+    for (size_t i = 0; i < children.size(); ++i) copyChild(*children[i]);
+  }
 }
 
 void Status::Describe(Inspector& out) const {

@@ -83,13 +83,21 @@ const KindMedia& Media(const ZombieKind& kind) {
   });
 }
 
+// What every hit receiver of a zombie shows and plays, asked for once per zombie.
+struct HitAssets {
+  Template blood = BloodEffect();
+  Template decay = BloodDecay();
+  SoundRef flesh0 = FleshHitSound(0);
+  SoundRef flesh1 = FleshHitSound(1);
+};
+
 template <class T>
-T& Receiver(SceneObject& o, int damage, bool headshot, bool hand) {
+T& Receiver(SceneObject& o, const HitAssets& assets, int damage, bool headshot, bool hand) {
   T& r = o.Add<T>();
-  r.ParticleHit = BloodEffect();
-  r.DecayFX = BloodDecay();
+  r.ParticleHit = assets.blood;
+  r.DecayFX = assets.decay;
   r.DecayDuration = 3;
-  r.Sounds = {FleshHitSound(0), FleshHitSound(1)};
+  r.Sounds = {assets.flesh0, assets.flesh1};
   if constexpr (std::is_same_v<T, Hit_Body>) {
     r.damage = damage;
     r.headshot = headshot;
@@ -106,12 +114,13 @@ void AddHitBoxes(kit::Humanoid& body, float s) {
   torso.center = {0, 0.78f * s, 0};
   torso.radius = 0.27f * s;
   torso.height = 1.5f * s;
-  Receiver<Hit_Body>(z, 50, false, false);
+  const HitAssets assets;
+  Receiver<Hit_Body>(z, assets, 50, false, false);
 
   SphereCollider& head = body.head->Add<SphereCollider>();
   head.center = {0, 0.1f * s, 0};
   head.radius = 0.14f * s;
-  Receiver<Hit_Body>(*body.head, 100, true, false);
+  Receiver<Hit_Body>(*body.head, assets, 100, true, false);
   SceneObject& sense = kit::Node("MainEnemy", &z);
   sense.SetTag("MainEnemy");
   sense.SetLayer(Layers::kIgnoreRaycast);  // bullets pass it; pets and the pet area feel it
@@ -125,14 +134,15 @@ Template DeadBodyTemplate(const ZombieKind& kind) {
   return Template(std::string(kind.name) + "Dead", [&kind]() -> SceneObject& {
     kit::Humanoid body = kit::BuildHumanoid(std::string(kind.name) + "Dead", kind.look);
     SceneObject& d = *body.root;
+    const KindMedia& media = Media(kind);
     ClipPlayer& anim = d.Add<ClipPlayer>();
-    anim.AddClip(Media(kind).fall);
-    anim.clip = Media(kind).fall;
+    anim.AddClip(media.fall);
+    anim.clip = media.fall;
     d.Add<SoundSource>().playOnAwake = false;
     AS_RagdollReplace& ragdoll = d.Add<AS_RagdollReplace>();
     ragdoll.LookAtObject = *body.chest;
     ragdoll.bodyRenderers = body.skinRenderers;
-    ragdoll.Sounds = {Media(kind).death};
+    ragdoll.Sounds = {media.death};
     return d;
   });
 }

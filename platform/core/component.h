@@ -114,9 +114,9 @@ T* ComponentAs(Component* c) {
     return c;
   } else {
     if (!c) return nullptr;
-    struct Slot {
+    struct Slot {  // 16 bytes: each thread zeroes every table at its start
       const std::type_info* type = nullptr;
-      std::ptrdiff_t offset = 0;
+      int32_t offset = 0;  // between one object's base parts
       bool isA = false;
     };
     constexpr size_t kSlots = 128;  // a power of two
@@ -131,7 +131,8 @@ T* ComponentAs(Component* c) {
         return s.isA ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
       if (!s.type) {
         T* t = dynamic_cast<T*>(c);
-        s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        s.offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c))
+                     : 0;
         s.isA = t != nullptr;
         s.type = type;
         return t;

@@ -16,22 +16,24 @@ void EraseOne(std::vector<SceneObject*>& list, SceneObject* o) {
   if (it != list.rend()) list.erase(std::next(it).base());
 }
 
-Engine* gCurrent = nullptr;
 // Generations are unique across every engine of the process, so a handle from an ended engine
 // never names an entity of a new one.
 uint32_t gNextGeneration = 1;
+// Stamps of sets of services, unique across the engines of the process (see FindService).
+uint64_t gNextServicesStamp = 1;
 }  // namespace
 
 namespace detail {
 Registry gRegistry;
-}
+Engine* gCurrentEngine = nullptr;
+}  // namespace detail
 
 void Engine::PublishRegistry() const {
   detail::gRegistry = {slots_.data(), static_cast<uint32_t>(slots_.size())};
 }
 
-Engine::Engine() : previous_(gCurrent) {
-  gCurrent = this;
+Engine::Engine() : previous_(detail::gCurrentEngine), servicesStamp_(gNextServicesStamp++) {
+  detail::gCurrentEngine = this;
   PublishRegistry();
 }
 
@@ -40,22 +42,15 @@ Engine::~Engine() {
   for (SceneObject* root : std::vector<SceneObject*>(roots_)) MarkRemoved(*root);
   FlushRemovals();
   scheduler_.EndRoutines();
+  servicesStamp_ = gNextServicesStamp++;
   serviceOrder_.clear();
   serviceIndex_.clear();
   services_.clear();
-  gCurrent = previous_;
-  if (gCurrent)
-    gCurrent->PublishRegistry();
+  detail::gCurrentEngine = previous_;
+  if (detail::gCurrentEngine)
+    detail::gCurrentEngine->PublishRegistry();
   else
     detail::gRegistry = {};
-}
-
-Engine& Engine::Current() {
-  assert(gCurrent && "no engine");
-  return *gCurrent;
-}
-bool Engine::HasCurrent() {
-  return gCurrent != nullptr;
 }
 
 // ---------------------------------------------------------------- registry
@@ -68,7 +63,7 @@ void Engine::Register(Entity& e) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
-    if (gCurrent == this) PublishRegistry();
+    if (detail::gCurrentEngine == this) PublishRegistry();
   }
   uint32_t gen = gNextGeneration++;
   if (gNextGeneration == 0) gNextGeneration = 1;
@@ -112,6 +107,7 @@ void Engine::AddService(const std::type_info& info, std::unique_ptr<EngineServic
   std::erase_if(serviceIndex_, [&](const auto& e) { return std::type_index(*e.first) == type; });
   serviceIndex_.emplace_back(&info, raw);
   serviceOrder_.push_back(raw);
+  servicesStamp_ = gNextServicesStamp++;
   // A service made inside a phase (first use from another service) joins at the end of the list
   // for now; the order is restored once no phase is iterating the list.
   if (servicePhaseDepth_ == 0)
@@ -149,9 +145,25 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   o.ownedIndex_ = owned_.size();
   owned_.push_back(std::move(obj));
   ++objectCount_;
-  roots_.push_back(&o);
-  if (parent) Reparent(o, parent);
+  if (!parent) {
+    roots_.push_back(&o);
+    return o;
+  }
+  // Straight under its parent, as Reparent from the roots would put it: a new object has no
+  // components, children or routines to tell about its switch.
+  o.transform_.parent_ = parent;
+  AddChild(*parent, o);
+  o.transform_.Touch();
+  o.activeInHierarchy_ = parent->activeInHierarchy_;
   return o;
+}
+
+void Engine::AddChild(SceneObject& parent, SceneObject& child) {
+  // Room for three at the first (what the heap's smallest block holds anyway): most parents get
+  // several children one after another.
+  std::vector<SceneObject*>& children = parent.transform_.children_;
+  if (children.capacity() == 0) children.reserve(3);
+  children.push_back(&child);
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* parent) {
@@ -165,7 +177,7 @@ void Engine::Reparent(SceneObject& child, SceneObject* parent) {
   }
   child.transform_.parent_ = parent;
   if (parent) {
-    parent->transform_.children_.push_back(&child);
+    AddChild(*parent, child);
   } else {
     roots_.push_back(&child);
   }
@@ -182,6 +194,7 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasGui_ = hooks.gui;
   Register(comp);
   comp.serial_ = nextComponentSerial_++;
+  if (o.components_.capacity() == 0) o.components_.reserve(3);  // as AddChild
   o.components_.push_back(std::move(c));
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);

@@ -3,6 +3,7 @@
 // installed services, clock, random generator and log; routines and timers are its scheduler's.
 // Each test makes a fresh Engine and installs the services it uses; the facades (Clock, Log,
 // Random, Scenes, finders) forward to the current one.
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // Inline: asked for everywhere, many times a frame.
   static Engine& Current();
   static bool HasCurrent();
 
@@ -53,13 +55,17 @@ class Engine {
   }
   template <class S>
   S* FindService() const {
-    // Asked for many times a frame: the address of the type's info finds it without the map's
-    // name compares; the map stays the answer for a type whose info has another address.
-    const std::type_info& type = typeid(S);
-    for (const auto& [info, service] : serviceIndex_)
-      if (info == &type) return static_cast<S*>(service);
-    auto it = services_.find(std::type_index(type));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    // Asked for many times a frame: each type remembers its answer for one engine's set of
+    // services, whose stamp (unique in the process) changes whenever a service joins.
+    struct Memo {
+      uint64_t stamp = 0;
+      S* service = nullptr;
+    };
+    static thread_local Memo memo;
+    if (memo.stamp == servicesStamp_) return memo.service;
+    S* found = LookUpService<S>();
+    memo = {servicesStamp_, found};
+    return found;
   }
   // Installs s, replacing an installed service of its type.
   template <class S>
@@ -139,6 +145,16 @@ class Engine {
   };
   std::vector<SceneObject*>& TakeWalkStack() const;
 
+  template <class S>
+  S* LookUpService() const {
+    // The address of the type's info finds it without the map's name compares; the map stays the
+    // answer for a type whose info has another address.
+    const std::type_info& type = typeid(S);
+    for (const auto& [info, service] : serviceIndex_)
+      if (info == &type) return static_cast<S*>(service);
+    auto it = services_.find(std::type_index(type));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
   [[noreturn]] static void MissingService(const std::type_info& type);
   void AddService(const std::type_info& info, std::unique_ptr<EngineService> s);
   void SortServices();
@@ -163,6 +179,7 @@ class Engine {
   void DoSceneLoad();
   void RunStarts();
   void Reparent(SceneObject& child, SceneObject* parent);
+  static void AddChild(SceneObject& parent, SceneObject& child);  // at the end of its children
   friend class Transform;
 
   Engine* previous_ = nullptr;
@@ -198,6 +215,7 @@ class Engine {
   std::map<std::type_index, std::unique_ptr<EngineService>> services_;
   std::vector<std::pair<const std::type_info*, EngineService*>> serviceIndex_;  // services_, flat
   std::vector<EngineService*> serviceOrder_;
+  uint64_t servicesStamp_;  // new whenever the set of services changes; never 0
   int servicePhaseDepth_ = 0;      // phases iterating serviceOrder_ right now
   bool servicesUnsorted_ = false;  // a service joined during a phase
 
@@ -224,6 +242,17 @@ void Engine::ForEachObject(F&& fn, bool includeInactive) const {
     const auto& children = o->GetTransform().Children();
     for (size_t i = children.size(); i-- > 0;) stack.push_back(children[i]);
   }
+}
+
+namespace detail {
+extern Engine* gCurrentEngine;  // the newest live engine; set and restored by Engine itself
+}
+inline Engine& Engine::Current() {
+  assert(detail::gCurrentEngine && "no engine");
+  return *detail::gCurrentEngine;
+}
+inline bool Engine::HasCurrent() {
+  return detail::gCurrentEngine != nullptr;
 }
 
 // --- facades of the current engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -483,6 +484,30 @@ TEST(EngineComponents, TypedLookUpsStayRightAcrossManyTypesAndOffsets) {
     EXPECT_EQ(all.GetAll<Marker>().size(), 90u);
     EXPECT_EQ(all.GetAll<Component>().size(), 180u);
   }
+}
+
+TEST(EngineServices, LookUpsFollowInstallsReplacementsAndNestedEngines) {
+  PhaseJournal j;
+  auto outer = std::make_unique<Engine>();
+  EXPECT_EQ(outer->FindService<First>(), nullptr);  // asked before it is installed...
+  First& first = outer->Install<First>(j);
+  EXPECT_EQ(outer->FindService<First>(), &first);  // ...and found once it is
+  EXPECT_EQ(outer->FindService<Second>(), nullptr);
+  First& replaced = outer->Install<First>(j);
+  EXPECT_EQ(outer->FindService<First>(), &replaced);
+  {
+    Engine inner;
+    EXPECT_EQ(inner.FindService<First>(), nullptr);
+    First& own = inner.Install<First>(j);
+    EXPECT_EQ(Engine::Current().FindService<First>(), &own);
+    EXPECT_EQ(outer->FindService<First>(), &replaced);  // each engine its own
+    EXPECT_EQ(inner.FindService<First>(), &own);
+  }
+  EXPECT_EQ(Engine::Current().FindService<First>(), &replaced);
+  outer.reset();
+  // A new engine, possibly where the old one was, has none of the old one's services.
+  Engine next;
+  EXPECT_EQ(next.FindService<First>(), nullptr);
 }
 
 TEST(EngineServices, InstalledServicesRunByOrderThenInstallOrder) {

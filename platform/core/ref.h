@@ -1,8 +1,12 @@
 #pragma once
 // Generation-checked weak handles. Every reference from one object to another is a Ref<T>: it
 // reads as empty once its target has been removed (at the end of the frame of its removal).
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
+
+#include "platform/core/block_pool.h"
 
 namespace ff {
 
@@ -21,6 +25,16 @@ class Entity {
   Entity& operator=(const Entity&) = delete;
   virtual ~Entity() = default;
   Handle GetHandle() const { return handle_; }
+
+  // Objects and components live in reused blocks (see BlockPool); over-aligned types use the heap.
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
  private:
   friend class Engine;

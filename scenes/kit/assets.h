@@ -8,10 +8,9 @@
 //
 // The name is the key: two assets of one type must not share a name.
 #include <any>
-#include <functional>
-#include <map>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/service.h"
@@ -20,17 +19,26 @@ namespace ff::kit {
 
 class AssetCache : public EngineService {
  public:
-  template <class T>
-  const T& Get(const std::string& name, const std::function<T()>& make) {
-    auto key = std::make_pair(std::type_index(typeid(T)), name);
-    auto it = assets_.find(key);
-    if (it == assets_.end()) it = assets_.emplace(std::move(key), std::any(make())).first;
-    return *std::any_cast<T>(&it->second);
+  // Looked up by name, then type: builders ask for assets at every copy, so no type-name compares
+  // and no function object on the way.
+  template <class T, class Make>
+  const T& Get(const std::string& name, Make&& make) {
+    const std::type_info& type = typeid(T);
+    for (auto [it, end] = assets_.equal_range(name); it != end; ++it)
+      if (*it->second.type == type) return *std::any_cast<T>(&it->second.value);
+    // Made before it is stored: making it may ask for other assets.
+    std::any made(T(std::forward<Make>(make)()));
+    auto it = assets_.emplace(name, Entry{&type, std::move(made)});
+    return *std::any_cast<T>(&it->second.value);
   }
   size_t Size() const { return assets_.size(); }
 
  private:
-  std::map<std::pair<std::type_index, std::string>, std::any> assets_;
+  struct Entry {
+    const std::type_info* type;
+    std::any value;
+  };
+  std::unordered_multimap<std::string, Entry> assets_;  // elements stay put as it grows
 };
 
 // The current engine's cache (attached on first use).
@@ -38,7 +46,7 @@ AssetCache& Assets();
 
 template <class T, class Make>
 const T& Cached(const std::string& name, Make&& make) {
-  return Assets().Get<T>(name, std::function<T()>(std::forward<Make>(make)));
+  return Assets().Get<T>(name, std::forward<Make>(make));
 }
 
 }  // namespace ff::kit

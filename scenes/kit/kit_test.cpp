@@ -218,10 +218,19 @@ TEST(KitAssets, OneAssetPerNameAndEngine) {
     EXPECT_EQ(kit::Cached<std::shared_ptr<int>>("a", make), first);
     EXPECT_NE(kit::Cached<std::shared_ptr<int>>("b", make), first);
     EXPECT_EQ(made, 2);
+    // One name may hold one asset of each type; an asset made while making another is kept too.
+    const std::string& text = kit::Cached<std::string>("a", [&] {
+      return "text " + std::to_string(*kit::Cached<std::shared_ptr<int>>("c", make));
+    });
+    EXPECT_EQ(text, "text 3");
+    EXPECT_EQ(kit::Cached<std::string>("a", [] { return std::string("again"); }), "text 3");
+    EXPECT_EQ(kit::Cached<std::shared_ptr<int>>("a", make), first);
+    EXPECT_EQ(&kit::Cached<std::string>("a", [] { return std::string(); }), &text);
+    EXPECT_EQ(made, 3);
   }
   EXPECT_EQ(first.use_count(), 1);  // the engine's cache let go
   Engine next;
-  EXPECT_EQ(*kit::Cached<std::shared_ptr<int>>("a", make), 3);  // a new engine makes its own
+  EXPECT_EQ(*kit::Cached<std::shared_ptr<int>>("a", make), 4);  // a new engine makes its own
 }
 
 // Every object below root, depth first: name, parent's name, pose bits, mesh, colour, texture.
