@@ -14,6 +14,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_local.h"
 
 namespace ff {
 namespace {
@@ -305,6 +306,38 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bits(placed->position[i]), bits(p[i])) << "position " << i;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(placed->rotation[i]), bits(r[i])) << "rotation " << i;
+  }
+}
+
+// The broadphase boxes of moving colliders are worked out inline rather than by Bullet's virtual
+// getAabb; they must be Bullet's to the bit, or the broadphase (and so the order of hits and
+// contacts) would drift from what it was.
+TEST(ShapeAabbTest, GivesBulletsOwnBoxesToTheBit) {
+  std::mt19937 random(11);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  btCapsuleShape capsuleY(0.27f, 1.5f);
+  btCapsuleShapeX capsuleX(0.1f, 0.6f);
+  btCapsuleShapeZ capsuleZ(0.35f, 0.01f);
+  btSphereShape sphere(0.14f);
+  btBoxShape box(btVector3(0.5f, 1, 2));
+  const btCollisionShape* shapes[] = {&capsuleY, &capsuleX, &capsuleZ, &sphere, &box};
+  auto bits = [](btScalar f) { return std::bit_cast<uint32_t>(f); };
+  for (int trial = 0; trial < 500; ++trial) {
+    SCOPED_TRACE(trial);
+    btQuaternion q(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1));
+    q.normalize();
+    const btTransform pose(q, btVector3(number(-300, 300), number(-5, 50), number(-300, 300)));
+    for (const btCollisionShape* shape : shapes) {
+      btVector3 lo, hi, bulletLo, bulletHi;
+      physics_local::ShapeAabb(*shape, pose, lo, hi);
+      shape->getAabb(pose, bulletLo, bulletHi);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits(lo[i]), bits(bulletLo[i])) << shape->getName() << " min " << i;
+        EXPECT_EQ(bits(hi[i]), bits(bulletHi[i])) << shape->getName() << " max " << i;
+      }
+    }
   }
 }
 

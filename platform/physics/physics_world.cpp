@@ -253,7 +253,7 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
 // shape leaves it (the box Bullet itself would set, plus slack).
 inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
   btVector3 lo, hi;
-  r.btShape->getAabb(r.object.getWorldTransform(), lo, hi);
+  ShapeAabb(*r.btShape, r.object.getWorldTransform(), lo, hi);
   const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
                       gContactBreakingThreshold);
   lo -= pad;
