@@ -341,6 +341,49 @@ TEST(ShapeAabbTest, GivesBulletsOwnBoxesToTheBit) {
   }
 }
 
+// The world skips Bullet's predictive contacts while no body asks for sweeps: a fast body still
+// stops at a thin wall when it does ask; when it does not, it passes through and its hit fraction
+// is put back to 1, as Bullet's own pass does.
+TEST(DynamicsWorldTest, PredictiveContactsOnlyForBodiesThatSweep) {
+  for (const bool sweeps : {true, false}) {
+    SCOPED_TRACE(sweeps ? "sweeps" : "no sweeps");
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    physics_local::DynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, 0, 0));
+    btBoxShape wallShape(btVector3(0.05f, 2, 2));
+    btCollisionObject wall;
+    wall.setCollisionShape(&wallShape);
+    wall.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(1, 0, 0)));
+    world.addCollisionObject(&wall);
+    btSphereShape ballShape(0.05f);
+    btVector3 inertia;
+    ballShape.calculateLocalInertia(1, inertia);
+    btRigidBody ball(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &ballShape, inertia));
+    ball.setLinearVelocity(btVector3(300, 0, 0));
+    if (sweeps) {
+      ball.setCcdMotionThreshold(1e-3f);
+      ball.setCcdSweptSphereRadius(0.05f);
+    }
+    world.addRigidBody(&ball);
+    ball.setHitFraction(0.5f);
+    world.stepSimulation(1.0f / 60, 0);
+    if (sweeps) {
+      // The predictive contact slows it in the solver to what closes the gap in one step (motion
+      // clamping alone would stop it there at its full speed).
+      EXPECT_LT(ball.getWorldTransform().getOrigin().x(), 1.0f);
+      EXPECT_LT(ball.getLinearVelocity().x(), 100.0f);
+    } else {
+      EXPECT_GT(ball.getWorldTransform().getOrigin().x(), 4.0f);
+      EXPECT_EQ(ball.getHitFraction(), 1.0f);
+    }
+    world.removeRigidBody(&ball);
+    world.removeCollisionObject(&wall);
+  }
+}
+
 TEST_F(RayCastTest, SphereCastStopsWhereTheSphereTouches) {
   auto hit = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, Layers::kAll);
   ASSERT_TRUE(hit);

@@ -128,6 +128,15 @@ struct ColliderBroadphase : btDbvtBroadphase {
                btDispatcher* dispatcher) override;
 };
 
+// Bullet's dynamics world, with predictive contacts made only when a body asks for them (a motion
+// threshold for sweeps, which none of ours sets). Without one, the base still predicts every
+// body's motion each step only to find it sweeps nothing; all it leaves behind is each body's hit
+// fraction put back to 1, which this does alone.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void createPredictiveContacts(btScalar timeStep) override;
+};
+
 }  // namespace physics_local
 
 struct PhysicsWorld::Impl {
@@ -185,7 +194,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   physics_local::ColliderBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_local::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<int> freeColliders;
