@@ -14,6 +14,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_local.h"
 
 namespace ff {
 namespace {
@@ -305,6 +306,81 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bits(placed->position[i]), bits(p[i])) << "position " << i;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(placed->rotation[i]), bits(r[i])) << "rotation " << i;
+  }
+}
+
+// The broadphase boxes of moving colliders are worked out inline rather than by Bullet's virtual
+// getAabb; they must be Bullet's to the bit, or the broadphase (and so the order of hits and
+// contacts) would drift from what it was.
+TEST(ShapeAabbTest, GivesBulletsOwnBoxesToTheBit) {
+  std::mt19937 random(11);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  btCapsuleShape capsuleY(0.27f, 1.5f);
+  btCapsuleShapeX capsuleX(0.1f, 0.6f);
+  btCapsuleShapeZ capsuleZ(0.35f, 0.01f);
+  btSphereShape sphere(0.14f);
+  btBoxShape box(btVector3(0.5f, 1, 2));
+  const btCollisionShape* shapes[] = {&capsuleY, &capsuleX, &capsuleZ, &sphere, &box};
+  auto bits = [](btScalar f) { return std::bit_cast<uint32_t>(f); };
+  for (int trial = 0; trial < 500; ++trial) {
+    SCOPED_TRACE(trial);
+    btQuaternion q(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1));
+    q.normalize();
+    const btTransform pose(q, btVector3(number(-300, 300), number(-5, 50), number(-300, 300)));
+    for (const btCollisionShape* shape : shapes) {
+      btVector3 lo, hi, bulletLo, bulletHi;
+      physics_local::ShapeAabb(*shape, pose, lo, hi);
+      shape->getAabb(pose, bulletLo, bulletHi);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits(lo[i]), bits(bulletLo[i])) << shape->getName() << " min " << i;
+        EXPECT_EQ(bits(hi[i]), bits(bulletHi[i])) << shape->getName() << " max " << i;
+      }
+    }
+  }
+}
+
+// The world skips Bullet's predictive contacts while no body asks for sweeps: a fast body still
+// stops at a thin wall when it does ask; when it does not, it passes through and its hit fraction
+// is put back to 1, as Bullet's own pass does.
+TEST(DynamicsWorldTest, PredictiveContactsOnlyForBodiesThatSweep) {
+  for (const bool sweeps : {true, false}) {
+    SCOPED_TRACE(sweeps ? "sweeps" : "no sweeps");
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    physics_local::DynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, 0, 0));
+    btBoxShape wallShape(btVector3(0.05f, 2, 2));
+    btCollisionObject wall;
+    wall.setCollisionShape(&wallShape);
+    wall.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(1, 0, 0)));
+    world.addCollisionObject(&wall);
+    btSphereShape ballShape(0.05f);
+    btVector3 inertia;
+    ballShape.calculateLocalInertia(1, inertia);
+    btRigidBody ball(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &ballShape, inertia));
+    ball.setLinearVelocity(btVector3(300, 0, 0));
+    if (sweeps) {
+      ball.setCcdMotionThreshold(1e-3f);
+      ball.setCcdSweptSphereRadius(0.05f);
+    }
+    world.addRigidBody(&ball);
+    ball.setHitFraction(0.5f);
+    world.stepSimulation(1.0f / 60, 0);
+    if (sweeps) {
+      // The predictive contact slows it in the solver to what closes the gap in one step (motion
+      // clamping alone would stop it there at its full speed).
+      EXPECT_LT(ball.getWorldTransform().getOrigin().x(), 1.0f);
+      EXPECT_LT(ball.getLinearVelocity().x(), 100.0f);
+    } else {
+      EXPECT_GT(ball.getWorldTransform().getOrigin().x(), 4.0f);
+      EXPECT_EQ(ball.getHitFraction(), 1.0f);
+    }
+    world.removeRigidBody(&ball);
+    world.removeCollisionObject(&wall);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -36,8 +37,12 @@ bool SameDimensions(const WorldShape& a, const WorldShape& b) {
 inline __m128 Lanes(Vec3 v) {
   return _mm_set_ps(0.0f, v.z, v.y, v.x);
 }
-inline __m128 Lanes(Quat q) {
-  return _mm_set_ps(q.w, q.z, q.y, q.x);
+// A quaternion's lanes are loaded as they lie in memory (glm keeps x, y, z, w in that order): one
+// load instead of four, and the swizzles below then shuffle a register rather than rebuild it.
+static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, y) == 4 && offsetof(Quat, z) == 8 &&
+              offsetof(Quat, w) == 12);
+inline __m128 Load(const Quat& q) {
+  return _mm_loadu_ps(&q.x);
 }
 template <int X, int Y, int Z, int W>
 inline __m128 Swizzle(__m128 v) {
@@ -83,7 +88,8 @@ void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale)
   __m128 r = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
   __m128 k = _mm_set_ps(1.0f, 1.0f, 1.0f, 1.0f);
   for (const Transform* t = &leaf; t; t = t->Parent()) {
-    const __m128 lr = Lanes(t->LocalRotation());
+    const Quat lq = t->LocalRotation();
+    const __m128 lr = Load(lq);
     const __m128 ls = Lanes(t->LocalScale());
     p = _mm_add_ps(Lanes(t->LocalPosition()), Rotate(lr, _mm_mul_ps(ls, p)));
     r = Multiply(lr, r);
@@ -247,7 +253,7 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
 // shape leaves it (the box Bullet itself would set, plus slack).
 inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
   btVector3 lo, hi;
-  r.btShape->getAabb(r.object.getWorldTransform(), lo, hi);
+  ShapeAabb(*r.btShape, r.object.getWorldTransform(), lo, hi);
   const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
                       gContactBreakingThreshold);
   lo -= pad;

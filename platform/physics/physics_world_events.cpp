@@ -37,8 +37,8 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b, const P
 // Shapes whose boxes (padded like Bullet's own) are apart cannot touch.
 inline bool PhysicsWorld::Impl::BoundsMeet(ColliderRec& a, ColliderRec& b) {
   btVector3 aLo, aHi, bLo, bHi;
-  a.btShape->getAabb(a.object.getWorldTransform(), aLo, aHi);
-  b.btShape->getAabb(b.object.getWorldTransform(), bLo, bHi);
+  ShapeAabb(*a.btShape, a.object.getWorldTransform(), aLo, aHi);
+  ShapeAabb(*b.btShape, b.object.getWorldTransform(), bLo, bHi);
   const btScalar pad = 2 * gContactBreakingThreshold;
   for (int i = 0; i < 3; ++i)
     if (aLo[i] > bHi[i] + pad || bLo[i] > aHi[i] + pad) return false;
@@ -81,7 +81,7 @@ void PhysicsWorld::Impl::FindTriggerOverlaps() {
     if (!tp || !tp->trigger || !tp->inWorld) continue;
     ColliderRec& t = *tp;
     btVector3 lo, hi;
-    t.object.getCollisionShape()->getAabb(t.object.getWorldTransform(), lo, hi);
+    ShapeAabb(*t.object.getCollisionShape(), t.object.getWorldTransform(), lo, hi);
     proxyHits.clear();
     broadphase.aabbTest(lo, hi, cb);
     for (const btCollisionObject* o : proxyHits) {

@@ -5,6 +5,10 @@
 // the Bullet types stay out of every other file.
 #include <btBulletDynamicsCommon.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -49,6 +53,57 @@ inline uint64_t KeyOf(Handle h) {
 // The world centre and rotation of a collider's shape (into s) and its transform's world scale.
 void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale);
 
+// The box Bullet's own getAabb gives a shape at a pose, to the bit: capsules and spheres (the
+// shapes of moving colliders) by the same expressions inlined here, other shapes as Bullet has them.
+inline void ShapeAabb(const btCollisionShape& shape, const btTransform& t, btVector3& lo,
+                      btVector3& hi) {
+  switch (shape.getShapeType()) {
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      // btCapsuleShape::getAabb: the centre, plus and minus the half extents through the absolute
+      // basis, each row's dot product summed x + y, then + z.
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const btScalar r = capsule.getRadius();
+      btScalar h[3] = {r, r, r};
+      h[capsule.getUpAxis()] = r + capsule.getHalfHeight();
+      const btMatrix3x3& b = t.getBasis();
+#if defined(__SSE2__)
+      // On four lanes: each row times the half extents, then the rows' x lanes summed with their
+      // y lanes, then their z lanes (Bullet's own dot3 order).
+      const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+      const __m128 hv = _mm_setr_ps(h[0], h[1], h[2], 0);
+      auto row = [&](int i) {
+        return _mm_mul_ps(hv, _mm_and_ps(_mm_setr_ps(b[i].x(), b[i].y(), b[i].z(), 0), magnitude));
+      };
+      const __m128 a0 = row(0), a1 = row(1), a2 = row(2), zero = _mm_setzero_ps();
+      const __m128 lo01 = _mm_unpacklo_ps(a0, a1), hi01 = _mm_unpackhi_ps(a0, a1);
+      const __m128 lo2 = _mm_unpacklo_ps(a2, zero), hi2 = _mm_unpackhi_ps(a2, zero);
+      const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo2), _mm_movehl_ps(lo2, lo01)),
+                                    _mm_movelh_ps(hi01, hi2));
+      alignas(16) float e[4];
+      _mm_store_ps(e, sum);
+      const btVector3 extent(e[0], e[1], e[2]);
+#else
+      btVector3 extent;
+      for (int i = 0; i < 3; ++i)
+        extent[i] = h[0] * btFabs(b[i][0]) + h[1] * btFabs(b[i][1]) + h[2] * btFabs(b[i][2]);
+#endif
+      lo = t.getOrigin() - extent;
+      hi = t.getOrigin() + extent;
+      return;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      // btSphereShape::getAabb: the centre, plus and minus the margin (its radius) on each axis.
+      const btScalar m = static_cast<const btSphereShape&>(shape).getRadius();
+      const btVector3 extent(m, m, m);
+      lo = t.getOrigin() - extent;
+      hi = t.getOrigin() + extent;
+      return;
+    }
+    default:
+      shape.getAabb(t, lo, hi);
+  }
+}
+
 // The Bullet shape of a world shape (its size; the pose goes on the collision object).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s);
 
@@ -71,6 +126,15 @@ struct ColliderBroadphase : btDbvtBroadphase {
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
+};
+
+// Bullet's dynamics world, with predictive contacts made only when a body asks for them (a motion
+// threshold for sweeps, which none of ours sets). Without one, the base still predicts every
+// body's motion each step only to find it sweeps nothing; all it leaves behind is each body's hit
+// fraction put back to 1, which this does alone.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void createPredictiveContacts(btScalar timeStep) override;
 };
 
 }  // namespace physics_local
@@ -130,7 +194,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   physics_local::ColliderBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_local::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<int> freeColliders;

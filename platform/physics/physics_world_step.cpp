@@ -21,6 +21,22 @@ float DampingOf(float drag, float dt) {
 
 }  // namespace
 
+namespace physics_local {
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  bool sweeps = false;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    sweeps = sweeps || m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+  if (sweeps && getDispatchInfo().m_useContinuous) {
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    return;
+  }
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+}  // namespace physics_local
+
 void PhysicsWorld::Impl::PushBodies(float dt, Vec3 gravity) {
   for (auto& bp : bodies) {
     if (!bp) continue;
