@@ -87,7 +87,7 @@ class Enemy : public Component {
   void Describe(Inspector& out) const override;
 
  private:
-  Ref<ClipPlayer> anim_;  // the zombie's own clip player, looked up once
+  Ref<ClipPlayer> anim_;               // the zombie's own clip player, looked up once
   static std::vector<Enemy*>& Live();  // every constructed, not yet destroyed one
 };
 

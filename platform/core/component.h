@@ -131,8 +131,8 @@ T* ComponentAs(Component* c) {
         return s.isA ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
       if (!s.type) {
         T* t = dynamic_cast<T*>(c);
-        s.offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c))
-                     : 0;
+        s.offset =
+            t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : 0;
         s.isA = t != nullptr;
         s.type = type;
         return t;

@@ -215,7 +215,7 @@ class Engine {
   std::map<std::type_index, std::unique_ptr<EngineService>> services_;
   std::vector<std::pair<const std::type_info*, EngineService*>> serviceIndex_;  // services_, flat
   std::vector<EngineService*> serviceOrder_;
-  uint64_t servicesStamp_;  // new whenever the set of services changes; never 0
+  uint64_t servicesStamp_;         // new whenever the set of services changes; never 0
   int servicePhaseDepth_ = 0;      // phases iterating serviceOrder_ right now
   bool servicesUnsorted_ = false;  // a service joined during a phase
 

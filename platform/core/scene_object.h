@@ -179,7 +179,7 @@ class SceneObject : public Entity {
   bool removed_ = false;
   bool destroyed_ = false;  // ended; its memory goes at the end of the removal flush
   bool kept_ = false;
-  uint64_t serial_ = 0;  // creation order, for scene order of roots
+  uint64_t serial_ = 0;    // creation order, for scene order of roots
   size_t ownedIndex_ = 0;  // its entry in the engine's list of live objects
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;

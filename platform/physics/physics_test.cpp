@@ -169,7 +169,10 @@ TEST(ColliderTest, EveryShapeFieldCountsFromTheNextStep) {
   };
   const Case cases[] = {
       {"box size", [](SceneObject& o) -> Collider& { return o.Add<BoxCollider>(); },
-       [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 3, 1}; }, -0.5f, -1.5f},
+       [](Collider& c) {
+         static_cast<BoxCollider&>(c).size = {1, 3, 1};
+       },
+       -0.5f, -1.5f},
       {"sphere radius", [](SceneObject& o) -> Collider& { return o.Add<SphereCollider>(); },
        [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, -0.5f, -1},
       {"capsule height", [](SceneObject& o) -> Collider& { return o.Add<CapsuleCollider>(); },
@@ -304,8 +307,10 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
     const WorldShape* placed = world.CachedShape(ball);
     ASSERT_TRUE(placed);
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(bits(placed->position[i]), bits(p[i])) << "position " << i;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(placed->rotation[i]), bits(r[i])) << "rotation " << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(bits(placed->position[i]), bits(p[i])) << "position " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(bits(placed->rotation[i]), bits(r[i])) << "rotation " << i;
   }
 }
 

@@ -53,8 +53,8 @@ inline __m128 Cross(__m128 a, __m128 b) {
   return _mm_sub_ps(_mm_mul_ps(Swizzle<1, 2, 0, 3>(a), Swizzle<2, 0, 1, 3>(b)),
                     _mm_mul_ps(Swizzle<1, 2, 0, 3>(b), Swizzle<2, 0, 1, 3>(a)));
 }
-// glm's quaternion * vector: v + ((uv * w) + uuv) * 2, uv = cross(q.xyz, v), uuv = cross(q.xyz, uv).
-// The w lane of q meets only zeros in the crosses, so the result's w lane stays 0.
+// glm's quaternion * vector: v + ((uv * w) + uuv) * 2, uv = cross(q.xyz, v), uuv = cross(q.xyz,
+// uv). The w lane of q meets only zeros in the crosses, so the result's w lane stays 0.
 inline __m128 Rotate(__m128 q, __m128 v) {
   const __m128 uv = Cross(q, v);
   const __m128 uuv = Cross(q, uv);
@@ -63,7 +63,8 @@ inline __m128 Rotate(__m128 q, __m128 v) {
 }
 // glm's quaternion product p * q, lane by lane:
 //   x = p.w q.x + p.x q.w + p.y q.z - p.z q.y   (y and z alike)
-//   w = p.w q.w - p.x q.x - p.y q.y - p.z q.z   (a - b is a + -b exactly: w's first two terms negated)
+//   w = p.w q.w - p.x q.x - p.y q.y - p.z q.z   (a - b is a + -b exactly: w's first two terms
+//   negated)
 inline __m128 Multiply(__m128 p, __m128 q) {
   const __m128 negW = _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f);
   const __m128 a = _mm_mul_ps(Swizzle<3, 3, 3, 3>(p), q);
@@ -323,8 +324,9 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
 int PhysicsWorld::Impl::OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
                                 const SceneObject& o) {
   // Each object is listed once: its place is found by the object alone.
-  auto it = std::lower_bound(owners.begin(), owners.end(), &o,
-                             [](const auto& owner, const SceneObject* x) { return owner.first < x; });
+  auto it =
+      std::lower_bound(owners.begin(), owners.end(), &o,
+                       [](const auto& owner, const SceneObject* x) { return owner.first < x; });
   return it != owners.end() && it->first == &o ? it->second : -1;
 }
 

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +54,8 @@ inline uint64_t KeyOf(Handle h) {
 void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale);
 
 // The box Bullet's own getAabb gives a shape at a pose, to the bit: capsules and spheres (the
-// shapes of moving colliders) by the same expressions inlined here, other shapes as Bullet has them.
+// shapes of moving colliders) by the same expressions inlined here, other shapes as Bullet has
+// them.
 inline void ShapeAabb(const btCollisionShape& shape, const btTransform& t, btVector3& lo,
                       btVector3& hi) {
   switch (shape.getShapeType()) {
@@ -144,9 +145,9 @@ struct PhysicsWorld::Impl {
     Collider* c = nullptr;
     WorldShape shape;
     Vec3 centerSeen{0};
-    Vec3 scale{1};         // the transform's scale when the shape was last placed
+    Vec3 scale{1};                 // the transform's scale when the shape was last placed
     Collider::ShapeFields fields;  // the collider's shape fields the shape was last filled from
-    uint64_t version = 0;  // the transform version it was last placed at
+    uint64_t version = 0;          // the transform version it was last placed at
     bool trigger = false;
     bool configDirty = true;  // shape or trigger switch changed: re-add to the world
     int body = -1;            // the dynamic body whose compound holds it, or -1: standalone

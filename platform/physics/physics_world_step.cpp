@@ -32,7 +32,8 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     return;
   }
   releasePredictiveContacts();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
 }  // namespace physics_local

@@ -68,7 +68,8 @@ bool SameLook(const HumanLook& a, const HumanLook& b) {
            std::bit_cast<uint32_t>(x.a) == std::bit_cast<uint32_t>(y.a);
   };
   return same(a.skin, b.skin) && same(a.shirt, b.shirt) && same(a.trousers, b.trousers) &&
-         same(a.hair, b.hair) && std::bit_cast<uint32_t>(a.scale) == std::bit_cast<uint32_t>(b.scale) &&
+         same(a.hair, b.hair) &&
+         std::bit_cast<uint32_t>(a.scale) == std::bit_cast<uint32_t>(b.scale) &&
          a.zombie == b.zombie;
 }
 
@@ -144,8 +145,8 @@ BodyPlan MakePlan(const HumanLook& look) {
 using BodyPlans = std::shared_ptr<std::vector<BodyPlan>>;
 
 const BodyPlan& PlanFor(const HumanLook& look) {
-  std::vector<BodyPlan>& plans = *Cached<BodyPlans>(
-      "kit.bodyPlans", [] { return std::make_shared<std::vector<BodyPlan>>(); });
+  std::vector<BodyPlan>& plans =
+      *Cached<BodyPlans>("kit.bodyPlans", [] { return std::make_shared<std::vector<BodyPlan>>(); });
   for (const BodyPlan& p : plans)
     if (SameLook(p.look, look)) return p;
   // Made before it joins the list: making it may look up other assets, never this list.

@@ -242,9 +242,9 @@ std::vector<std::string> BodyParts(const SceneObject& root) {
     stack.pop_back();
     const Transform& t = o->GetTransform();
     std::string line = o->Name() + " <" + (o->Parent() ? o->Parent()->Name() : "") + ">";
-    for (float v : {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z,
-                    t.LocalRotation().w, t.LocalRotation().x, t.LocalRotation().y,
-                    t.LocalRotation().z})
+    for (float v :
+         {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z, t.LocalRotation().w,
+          t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z})
       line += " " + std::to_string(std::bit_cast<uint32_t>(v));
     if (const MeshRenderer* m = o->Get<MeshRenderer>())
       line += " mesh " + std::to_string(reinterpret_cast<uintptr_t>(m->mesh.Data())) + " " +
