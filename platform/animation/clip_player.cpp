@@ -6,6 +6,7 @@
 
 #include "platform/animation/animatable.h"
 #include "platform/animation/animation_service.h"
+#include "platform/animation/lanes.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/inspector.h"
@@ -412,15 +413,17 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    Vec4 v = tracks[i].Sample(t, state.cursors_[i]);
+    __m128 v = lanes::Load(tracks[i].Sample(t, state.cursors_[i]));
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
-        c.firstRotation = v;
-      else if (glm::dot(c.firstRotation, v) < 0)
-        v = -v;
+        c.firstRotation = lanes::ToVec4(v);
+      else if (lanes::VecDot(lanes::Load(c.firstRotation), v) < 0)
+        v = lanes::VecNegate(v);
     }
-    c.sum += v * state.effectiveWeight_;
+    // sum += v * weight
+    c.sum = lanes::ToVec4(
+        _mm_add_ps(lanes::Load(c.sum), _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
 }
@@ -433,16 +436,28 @@ Transform* ClipPlayer::FindTarget(Channel& c) {
 }
 
 void ClipPlayer::ApplyChannels() {
-  const Engine& engine = Engine::Current();
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
     // The transform found last is kept while its object lives: a registry check rather than a
     // path search.
-    Transform* bone = c.bone && engine.Resolve(c.target.GetHandle()) ? c.bone : FindTarget(c);
+    Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
     if (!bone) continue;
     // A clip set that covers less than full weight still shows a whole pose.
-    const Vec4 v = c.sum / c.weight;
+    const __m128 lv = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
     Transform& tr = *bone;
+    if (c.kind == TrackKind::Rotation) {
+      // The same pose gives the same rotation, unless something else turned the bone since.
+      if (lanes::Equal(lv, lanes::Load(c.applied)) &&
+          lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
+        continue;
+      // Divided by its length, then normalized as the transform's own setter would.
+      Quat r;
+      if (lanes::PoseRotation(lv, r)) tr.SetNormalizedLocalRotation(r);
+      c.applied = lanes::ToVec4(lv);
+      c.appliedRotation = tr.LocalRotation();
+      continue;
+    }
+    const Vec4 v = lanes::ToVec4(lv);
     switch (c.kind) {
       case TrackKind::Position:
         if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
@@ -450,16 +465,8 @@ void ClipPlayer::ApplyChannels() {
       case TrackKind::Scale:
         if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
         break;
-      case TrackKind::Rotation: {
-        // The same pose gives the same rotation, unless something else turned the bone since.
-        if (v == c.applied && tr.LocalRotation() == c.appliedRotation) break;
-        Quat q(v.w, v.x, v.y, v.z);
-        const float len = glm::length(q);
-        if (len > 0) tr.SetLocalRotation(q / len);
-        c.applied = v;
-        c.appliedRotation = tr.LocalRotation();
+      case TrackKind::Rotation:  // above
         break;
-      }
       case TrackKind::Property:
         for (const auto& comp : tr.Object().Components())
           if (!comp->Removed())

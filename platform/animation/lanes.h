@@ -66,4 +66,13 @@ inline __m128 QuatNormalize(__m128 q) {
   return _mm_mul_ps(q, Splat(oneOverLen));
 }
 
+// A blended pose v (x, y, z, w) as the bone's rotation: glm::normalize(q / glm::length(q)) of
+// the quaternion q with v's components. false, and nothing written, for a length not above 0.
+inline bool PoseRotation(__m128 v, Quat& rotation) {
+  const float len = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(QuatDot(v, v))));
+  if (!(len > 0)) return false;
+  rotation = ToQuat(QuatNormalize(_mm_div_ps(v, Splat(len))));
+  return true;
+}
+
 }  // namespace ff::lanes

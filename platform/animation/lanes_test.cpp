@@ -51,6 +51,13 @@ TEST(LanesTest, SumsProductsAndComparisonsHaveGlmsBits) {
     EXPECT_TRUE(SameBits(lanes::ToVec4(lanes::VecNegate(la)), -a));
     EXPECT_TRUE(SameBits(lanes::ToQuat(lanes::QuatNegate(la)), -AsQuat(a)));
     EXPECT_TRUE(SameBits(lanes::ToQuat(lanes::QuatNormalize(la)), glm::normalize(AsQuat(a))));
+    Quat pose;
+    const Quat q = AsQuat(a);
+    const float len = glm::length(q);
+    ASSERT_EQ(lanes::PoseRotation(la, pose), len > 0);
+    if (len > 0) {
+      EXPECT_TRUE(SameBits(pose, glm::normalize(q / len)));
+    }
     EXPECT_EQ(lanes::Equal(la, lb), a == b);
     EXPECT_TRUE(lanes::Equal(la, la) || a != a);
   }
