@@ -91,6 +91,12 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   // The first clip usually names every channel (a walk moves every bone): room at once.
   if (channels_.empty()) channels_.reserve(tracks.size());
   for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
+  // Property tracks call out to components: their writes wait until every sum is made.
+  state->ownChannels_ =
+      std::adjacent_find(state->channels_.begin(), state->channels_.end(),
+                         [](int a, int b) { return a >= b; }) == state->channels_.end() &&
+      std::none_of(tracks.begin(), tracks.end(),
+                   [](const Track& t) { return t.kind == TrackKind::Property; });
   state->cursors_.assign(state->channels_.size(), 0);
   lonePose_ = {};
   return *state;
@@ -343,12 +349,19 @@ void ClipPlayer::SamplePose(const WeightTally& tally) {
     const float t = only->SampleTime();
     const LonePose pose{only, std::bit_cast<uint32_t>(t),
                         std::bit_cast<uint32_t>(only->effectiveWeight_)};
-    if (pose.state != lonePose_.state || pose.timeBits != lonePose_.timeBits ||
-        pose.weightBits != lonePose_.weightBits) {
-      ClearSums();
-      Accumulate(*only, t);
-      lonePose_ = pose;
+    if (pose.state == lonePose_.state && pose.timeBits == lonePose_.timeBits &&
+        pose.weightBits == lonePose_.weightBits) {
+      ApplyChannels();
+      return;
     }
+    if (pose.state == lonePose_.state && only->ownChannels_) {
+      AccumulateAndApply(*only, t);
+      lonePose_ = pose;
+      return;
+    }
+    ClearSums();
+    Accumulate(*only, t);
+    lonePose_ = pose;
   } else {
     ClearSums();
     for (auto& s : states_)
@@ -428,6 +441,21 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
   }
 }
 
+void ClipPlayer::AccumulateAndApply(ClipState& state, float t) {
+  // As ClearSums and Accumulate would leave them: each channel's first (and only) value, added
+  // to a zero sum, and the clip's weight; then written as ApplyChannels would, in channel order.
+  const std::vector<Track>& tracks = state.clip_->Tracks();
+  const __m128 weight = lanes::Splat(state.effectiveWeight_);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
+    const __m128 v = lanes::Load(tracks[i].Sample(t, state.cursors_[i]));
+    if (c.kind == TrackKind::Rotation) c.firstRotation = lanes::ToVec4(v);
+    c.sum = lanes::ToVec4(_mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(v, weight)));
+    c.weight = 0.0f + state.effectiveWeight_;
+    ApplyChannel(c);
+  }
+}
+
 Transform* ClipPlayer::FindTarget(Channel& c) {
   Transform* t = GetTransform().Find(c.path);
   c.target = t ? &t->Object() : nullptr;
@@ -436,44 +464,49 @@ Transform* ClipPlayer::FindTarget(Channel& c) {
 }
 
 void ClipPlayer::ApplyChannels() {
-  for (Channel& c : channels_) {
-    if (c.weight <= 0) continue;
-    // The transform found last is kept while its object lives: a registry check rather than a
-    // path search.
-    Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
-    if (!bone) continue;
-    // A clip set that covers less than full weight still shows a whole pose.
-    const __m128 lv = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
-    Transform& tr = *bone;
-    if (c.kind == TrackKind::Rotation) {
-      // The same pose gives the same rotation, unless something else turned the bone since.
-      if (lanes::Equal(lv, lanes::Load(c.applied)) &&
-          lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
-        continue;
-      // Divided by its length, then normalized as the transform's own setter would.
-      Quat r;
-      if (lanes::PoseRotation(lv, r)) tr.SetNormalizedLocalRotation(r);
-      c.applied = lanes::ToVec4(lv);
-      c.appliedRotation = tr.LocalRotation();
-      continue;
-    }
-    const Vec4 v = lanes::ToVec4(lv);
-    switch (c.kind) {
-      case TrackKind::Position:
-        if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
-        break;
-      case TrackKind::Scale:
-        if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
-        break;
-      case TrackKind::Rotation:  // above
-        break;
-      case TrackKind::Property:
-        for (const auto& comp : tr.Object().Components())
-          if (!comp->Removed())
-            if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
-              animatable->SetAnimatedValue(c.property, v.x);
-        break;
-    }
+  for (Channel& c : channels_) ApplyChannel(c);
+}
+
+inline void ClipPlayer::ApplyChannel(Channel& c) {
+  if (c.weight <= 0) return;
+  // The transform found last is kept while its object lives: a registry check rather than a
+  // path search.
+  Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
+  if (!bone) return;
+  // A clip set that covers less than full weight still shows a whole pose.
+  const __m128 v = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
+  Transform& tr = *bone;
+  if (c.kind != TrackKind::Rotation) {
+    ApplyValue(c, tr, lanes::ToVec4(v));
+    return;
+  }
+  // The same pose gives the same rotation, unless something else turned the bone since.
+  if (lanes::Equal(v, lanes::Load(c.applied)) &&
+      lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
+    return;
+  // Divided by its length, then normalized as the transform's own setter would.
+  Quat r;
+  if (lanes::PoseRotation(v, r)) tr.SetNormalizedLocalRotation(r);
+  c.applied = lanes::ToVec4(v);
+  c.appliedRotation = tr.LocalRotation();
+}
+
+void ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
+  switch (c.kind) {
+    case TrackKind::Position:
+      if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
+      break;
+    case TrackKind::Scale:
+      if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
+      break;
+    case TrackKind::Rotation:  // ApplyChannel's own
+      break;
+    case TrackKind::Property:
+      for (const auto& comp : tr.Object().Components())
+        if (!comp->Removed())
+          if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
+            animatable->SetAnimatedValue(c.property, v.x);
+      break;
   }
 }
 
