@@ -8,7 +8,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "platform/animation/lanes.h"
 
 namespace ff {
 
@@ -50,11 +49,15 @@ __m128 ArcSlerp(__m128 x, __m128 y, float a, const Track::Arc& arc) {
 }  // namespace
 
 Vec4 Track::Sample(float time, size_t& cursor) const {
+  return lanes::ToVec4(SampleLanes(time, cursor));
+}
+
+__m128 Track::SampleLanes(float time, size_t& cursor) const {
   const size_t n = times.size();
-  if (n == 0) return Vec4{0};
+  if (n == 0) return _mm_setzero_ps();
   const float* ts = times.data();
-  if (time <= ts[0]) return values.front();
-  if (time >= ts[n - 1]) return values.back();
+  if (time <= ts[0]) return lanes::Load(values.front());
+  if (time >= ts[n - 1]) return lanes::Load(values.back());
   // hi is the first key after `time`: the remembered one, the one after it, or a search.
   size_t hi = cursor;
   if (!(hi - 1 < n - 1 && ts[hi - 1] <= time && time < ts[hi])) {
@@ -71,13 +74,12 @@ Vec4 Track::Sample(float time, size_t& cursor) const {
   const Vec4& b = values[hi];
   if (kind == TrackKind::Rotation) {
     if (arcs.size() + 1 == values.size())
-      return lanes::ToVec4(ArcSlerp(lanes::Load(a), lanes::Load(b), t, arcs[lo]));
-    const Quat q = glm::slerp(AsQuat(a), AsQuat(b), t);
-    return Vec4{q.x, q.y, q.z, q.w};
+      return ArcSlerp(lanes::Load(a), lanes::Load(b), t, arcs[lo]);
+    return lanes::Load(glm::slerp(AsQuat(a), AsQuat(b), t));
   }
   // a + (b - a) * t
   const __m128 la = lanes::Load(a);
-  return lanes::ToVec4(_mm_add_ps(la, _mm_mul_ps(_mm_sub_ps(lanes::Load(b), la), lanes::Splat(t))));
+  return _mm_add_ps(la, _mm_mul_ps(_mm_sub_ps(lanes::Load(b), la), lanes::Splat(t)));
 }
 
 void Track::PrepareArcs() {

@@ -426,17 +426,17 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    __m128 v = lanes::Load(tracks[i].Sample(t, state.cursors_[i]));
+    __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
-        c.firstRotation = lanes::ToVec4(v);
+        lanes::Store(c.firstRotation, v);
       else if (lanes::VecDot(lanes::Load(c.firstRotation), v) < 0)
         v = lanes::VecNegate(v);
     }
     // sum += v * weight
-    c.sum = lanes::ToVec4(
-        _mm_add_ps(lanes::Load(c.sum), _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
+    lanes::Store(c.sum, _mm_add_ps(lanes::Load(c.sum),
+                                   _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
 }
@@ -448,11 +448,12 @@ void ClipPlayer::AccumulateAndApply(ClipState& state, float t) {
   const __m128 weight = lanes::Splat(state.effectiveWeight_);
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    const __m128 v = lanes::Load(tracks[i].Sample(t, state.cursors_[i]));
-    if (c.kind == TrackKind::Rotation) c.firstRotation = lanes::ToVec4(v);
-    c.sum = lanes::ToVec4(_mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(v, weight)));
+    const __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
+    if (c.kind == TrackKind::Rotation) lanes::Store(c.firstRotation, v);
+    const __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(v, weight));
+    lanes::Store(c.sum, sum);
     c.weight = 0.0f + state.effectiveWeight_;
-    ApplyChannel(c);
+    ApplyChannel(c, sum);
   }
 }
 
@@ -464,17 +465,17 @@ Transform* ClipPlayer::FindTarget(Channel& c) {
 }
 
 void ClipPlayer::ApplyChannels() {
-  for (Channel& c : channels_) ApplyChannel(c);
+  for (Channel& c : channels_) ApplyChannel(c, lanes::Load(c.sum));
 }
 
-inline void ClipPlayer::ApplyChannel(Channel& c) {
+inline void ClipPlayer::ApplyChannel(Channel& c, __m128 sum) {
   if (c.weight <= 0) return;
   // The transform found last is kept while its object lives: a registry check rather than a
   // path search.
   Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
   if (!bone) return;
   // A clip set that covers less than full weight still shows a whole pose.
-  const __m128 v = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
+  const __m128 v = _mm_div_ps(sum, lanes::Splat(c.weight));
   Transform& tr = *bone;
   if (c.kind != TrackKind::Rotation) {
     ApplyValue(c, tr, lanes::ToVec4(v));
@@ -486,9 +487,12 @@ inline void ClipPlayer::ApplyChannel(Channel& c) {
     return;
   // Divided by its length, then normalized as the transform's own setter would.
   Quat r;
-  if (lanes::PoseRotation(v, r)) tr.SetNormalizedLocalRotation(r);
-  c.applied = lanes::ToVec4(v);
-  c.appliedRotation = tr.LocalRotation();
+  if (lanes::PoseRotation(v, r))
+    tr.SetNormalizedLocalRotation(r);  // taken as it is: LocalRotation() is r
+  else
+    r = tr.LocalRotation();
+  lanes::Store(c.applied, v);
+  c.appliedRotation = r;
 }
 
 void ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {

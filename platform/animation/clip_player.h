@@ -156,7 +156,7 @@ class ClipPlayer : public Component {
   // each is summed afresh and written in one walk.
   void AccumulateAndApply(ClipState& state, float time);
   void ApplyChannels();
-  void ApplyChannel(Channel& channel);
+  void ApplyChannel(Channel& channel, __m128 sum);  // sum: the channel's, in a register
   void ApplyValue(const Channel& channel, Transform& bone, const Vec4& value);  // but rotations
   Transform* FindTarget(Channel& channel);
   bool IsSynced(int layer) const;

@@ -26,6 +26,13 @@ inline Quat ToQuat(__m128 m) {
   _mm_storeu_ps(&q.x, m);
   return q;
 }
+// One 16-byte store, so a load of the same value right after is forwarded from it.
+inline void Store(Vec4& v, __m128 m) {
+  _mm_storeu_ps(&v.x, m);
+}
+inline void Store(Quat& q, __m128 m) {
+  _mm_storeu_ps(&q.x, m);
+}
 inline __m128 Splat(float f) {
   return _mm_set1_ps(f);
 }
