@@ -91,12 +91,6 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   // The first clip usually names every channel (a walk moves every bone): room at once.
   if (channels_.empty()) channels_.reserve(tracks.size());
   for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
-  // Property tracks call out to components: their writes wait until every sum is made.
-  state->ownChannels_ =
-      std::adjacent_find(state->channels_.begin(), state->channels_.end(),
-                         [](int a, int b) { return a >= b; }) == state->channels_.end() &&
-      std::none_of(tracks.begin(), tracks.end(),
-                   [](const Track& t) { return t.kind == TrackKind::Property; });
   state->cursors_.assign(state->channels_.size(), 0);
   lonePose_ = {};
   return *state;
@@ -354,11 +348,6 @@ void ClipPlayer::SamplePose(const WeightTally& tally) {
       ApplyChannels();
       return;
     }
-    if (pose.state == lonePose_.state && only->ownChannels_) {
-      AccumulateAndApply(*only, t);
-      lonePose_ = pose;
-      return;
-    }
     ClearSums();
     Accumulate(*only, t);
     lonePose_ = pose;
@@ -438,22 +427,6 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
     lanes::Store(c.sum, _mm_add_ps(lanes::Load(c.sum),
                                    _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
-  }
-}
-
-void ClipPlayer::AccumulateAndApply(ClipState& state, float t) {
-  // As ClearSums and Accumulate would leave them: each channel's first (and only) value, added
-  // to a zero sum, and the clip's weight; then written as ApplyChannels would, in channel order.
-  const std::vector<Track>& tracks = state.clip_->Tracks();
-  const __m128 weight = lanes::Splat(state.effectiveWeight_);
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    const __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
-    if (c.kind == TrackKind::Rotation) lanes::Store(c.firstRotation, v);
-    const __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(v, weight));
-    lanes::Store(c.sum, sum);
-    c.weight = 0.0f + state.effectiveWeight_;
-    ApplyChannel(c, sum);
   }
 }
 

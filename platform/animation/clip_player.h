@@ -72,7 +72,6 @@ class ClipState {
   float effectiveWeight_ = 0;    // share of the pose in the current sample
   std::vector<int> channels_;    // channel of each track of the clip
   std::vector<size_t> cursors_;  // key index of each track at the last sample
-  bool ownChannels_ = false;     // channels_ rise strictly: one track a channel, in their order
 };
 
 class ClipPlayer : public Component {
@@ -152,9 +151,6 @@ class ClipPlayer : public Component {
   bool ComputeWeights(const WeightTally& tally, ClipState*& only);
   void ClearSums();
   void Accumulate(ClipState& state, float time);
-  // The lone clip of the last sums again at a new time: its channels are the weighted ones, so
-  // each is summed afresh and written in one walk.
-  void AccumulateAndApply(ClipState& state, float time);
   void ApplyChannels();
   void ApplyChannel(Channel& channel, __m128 sum);  // sum: the channel's, in a register
   void ApplyValue(const Channel& channel, Transform& bone, const Vec4& value);  // but rotations

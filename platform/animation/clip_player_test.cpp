@@ -499,8 +499,7 @@ TEST_F(ClipPlayerTest, AHeldPoseFollowsAReplacedClipAndClipsBlendedInAndOut) {
   EXPECT_FLOAT_EQ(HandX(), 2.0f);
 }
 
-// Every frame's bone values, whichever way the player makes them (a clip summed afresh, one
-// summed again in a single walk, one whose tracks come in another order than its channels), are
+// Every frame's bone values, for a clip whose tracks come in its channels' order or another, are
 // the bits of the plain rule: the track's sample, weighed into a zero sum, divided by the weight,
 // and for a rotation normalized over its length and then by the transform's setter.
 TEST_F(ClipPlayerTest, ALoneClipsBonesGetThePlainRulesBitsAtAnyWeight) {
