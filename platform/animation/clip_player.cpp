@@ -438,34 +438,32 @@ Transform* ClipPlayer::FindTarget(Channel& c) {
 }
 
 void ClipPlayer::ApplyChannels() {
-  for (Channel& c : channels_) ApplyChannel(c, lanes::Load(c.sum));
-}
-
-inline void ClipPlayer::ApplyChannel(Channel& c, __m128 sum) {
-  if (c.weight <= 0) return;
-  // The transform found last is kept while its object lives: a registry check rather than a
-  // path search.
-  Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
-  if (!bone) return;
-  // A clip set that covers less than full weight still shows a whole pose.
-  const __m128 v = _mm_div_ps(sum, lanes::Splat(c.weight));
-  Transform& tr = *bone;
-  if (c.kind != TrackKind::Rotation) {
-    ApplyValue(c, tr, lanes::ToVec4(v));
-    return;
+  for (Channel& c : channels_) {
+    if (c.weight <= 0) continue;
+    // The transform found last is kept while its object lives: a registry check rather than a
+    // path search.
+    Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
+    if (!bone) continue;
+    // A clip set that covers less than full weight still shows a whole pose.
+    const __m128 v = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
+    Transform& tr = *bone;
+    if (c.kind != TrackKind::Rotation) {
+      ApplyValue(c, tr, lanes::ToVec4(v));
+      continue;
+    }
+    // The same pose gives the same rotation, unless something else turned the bone since.
+    if (lanes::Equal(v, lanes::Load(c.applied)) &&
+        lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
+      continue;
+    // Divided by its length, then normalized as the transform's own setter would.
+    Quat r;
+    if (lanes::PoseRotation(v, r))
+      tr.SetNormalizedLocalRotation(r);  // taken as it is: LocalRotation() is r
+    else
+      r = tr.LocalRotation();
+    lanes::Store(c.applied, v);
+    c.appliedRotation = r;
   }
-  // The same pose gives the same rotation, unless something else turned the bone since.
-  if (lanes::Equal(v, lanes::Load(c.applied)) &&
-      lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
-    return;
-  // Divided by its length, then normalized as the transform's own setter would.
-  Quat r;
-  if (lanes::PoseRotation(v, r))
-    tr.SetNormalizedLocalRotation(r);  // taken as it is: LocalRotation() is r
-  else
-    r = tr.LocalRotation();
-  lanes::Store(c.applied, v);
-  c.appliedRotation = r;
 }
 
 void ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
