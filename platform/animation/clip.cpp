@@ -8,6 +8,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+
 namespace ff {
 
 const char* WrapModeName(WrapMode mode) {
@@ -35,25 +36,28 @@ Quat AsQuat(const Vec4& v) {
 }
 
 // glm::slerp with its key-pair part (angle, sine, hemisphere) taken from the arc: the same
-// operations in the same order, so the same result to the bit. The blend is written on the
-// (x, y, z, w) values as they are stored; each component sees glm's operations.
-Vec4 ArcSlerp(const Vec4& x, const Vec4& y, float a, const Track::Arc& arc) {
-  const Vec4 z = arc.flip ? -y : y;
-  if (arc.linear)
-    return Vec4{glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a),
-                glm::mix(x.w, z.w, a)};
+// operations in the same order, so the same result to the bit. The blend works on the
+// (x, y, z, w) values as they are stored, one component a lane.
+__m128 ArcSlerp(__m128 x, __m128 y, float a, const Track::Arc& arc) {
+  const __m128 z = arc.flip ? lanes::QuatNegate(y) : y;
+  if (arc.linear)  // glm::mix per component: x * (1 - a) + z * a
+    return _mm_add_ps(_mm_mul_ps(x, lanes::Splat(1.0f - a)), _mm_mul_ps(z, lanes::Splat(a)));
   const float s0 = std::sin((1.0f - a) * arc.angle), s1 = std::sin(a * arc.angle);
-  return Vec4{(s0 * x.x + s1 * z.x) / arc.sinAngle, (s0 * x.y + s1 * z.y) / arc.sinAngle,
-              (s0 * x.z + s1 * z.z) / arc.sinAngle, (s0 * x.w + s1 * z.w) / arc.sinAngle};
+  return _mm_div_ps(_mm_add_ps(_mm_mul_ps(lanes::Splat(s0), x), _mm_mul_ps(lanes::Splat(s1), z)),
+                    lanes::Splat(arc.sinAngle));
 }
 }  // namespace
 
 Vec4 Track::Sample(float time, size_t& cursor) const {
+  return lanes::ToVec4(SampleLanes(time, cursor));
+}
+
+__m128 Track::SampleLanes(float time, size_t& cursor) const {
   const size_t n = times.size();
-  if (n == 0) return Vec4{0};
+  if (n == 0) return _mm_setzero_ps();
   const float* ts = times.data();
-  if (time <= ts[0]) return values.front();
-  if (time >= ts[n - 1]) return values.back();
+  if (time <= ts[0]) return lanes::Load(values.front());
+  if (time >= ts[n - 1]) return lanes::Load(values.back());
   // hi is the first key after `time`: the remembered one, the one after it, or a search.
   size_t hi = cursor;
   if (!(hi - 1 < n - 1 && ts[hi - 1] <= time && time < ts[hi])) {
@@ -69,11 +73,13 @@ Vec4 Track::Sample(float time, size_t& cursor) const {
   const Vec4& a = values[lo];
   const Vec4& b = values[hi];
   if (kind == TrackKind::Rotation) {
-    if (arcs.size() + 1 == values.size()) return ArcSlerp(a, b, t, arcs[lo]);
-    const Quat q = glm::slerp(AsQuat(a), AsQuat(b), t);
-    return Vec4{q.x, q.y, q.z, q.w};
+    if (arcs.size() + 1 == values.size())
+      return ArcSlerp(lanes::Load(a), lanes::Load(b), t, arcs[lo]);
+    return lanes::Load(glm::slerp(AsQuat(a), AsQuat(b), t));
   }
-  return a + (b - a) * t;
+  // a + (b - a) * t
+  const __m128 la = lanes::Load(a);
+  return _mm_add_ps(la, _mm_mul_ps(_mm_sub_ps(lanes::Load(b), la), lanes::Splat(t)));
 }
 
 void Track::PrepareArcs() {

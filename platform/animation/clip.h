@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation/lanes.h"
 #include "platform/math/math.h"
 
 namespace ff {
@@ -51,6 +52,8 @@ struct Track {
   // The same value; `cursor` keeps the key index from the last call, so times that move on
   // frame by frame find their keys without a search (any other time still searches).
   Vec4 Sample(float time, size_t& cursor) const;
+  // The same value in an SSE register (x, y, z, w), for the player's sums.
+  __m128 SampleLanes(float time, size_t& cursor) const;
   void PrepareArcs();
 };
 

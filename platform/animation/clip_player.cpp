@@ -6,6 +6,7 @@
 
 #include "platform/animation/animatable.h"
 #include "platform/animation/animation_service.h"
+#include "platform/animation/lanes.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/inspector.h"
@@ -342,12 +343,14 @@ void ClipPlayer::SamplePose(const WeightTally& tally) {
     const float t = only->SampleTime();
     const LonePose pose{only, std::bit_cast<uint32_t>(t),
                         std::bit_cast<uint32_t>(only->effectiveWeight_)};
-    if (pose.state != lonePose_.state || pose.timeBits != lonePose_.timeBits ||
-        pose.weightBits != lonePose_.weightBits) {
-      ClearSums();
-      Accumulate(*only, t);
-      lonePose_ = pose;
+    if (pose.state == lonePose_.state && pose.timeBits == lonePose_.timeBits &&
+        pose.weightBits == lonePose_.weightBits) {
+      ApplyChannels();
+      return;
     }
+    ClearSums();
+    Accumulate(*only, t);
+    lonePose_ = pose;
   } else {
     ClearSums();
     for (auto& s : states_)
@@ -412,15 +415,17 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    Vec4 v = tracks[i].Sample(t, state.cursors_[i]);
+    __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
-        c.firstRotation = v;
-      else if (glm::dot(c.firstRotation, v) < 0)
-        v = -v;
+        lanes::Store(c.firstRotation, v);
+      else if (lanes::VecDot(lanes::Load(c.firstRotation), v) < 0)
+        v = lanes::VecNegate(v);
     }
-    c.sum += v * state.effectiveWeight_;
+    // sum += v * weight
+    lanes::Store(c.sum, _mm_add_ps(lanes::Load(c.sum),
+                                   _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
 }
@@ -433,40 +438,50 @@ Transform* ClipPlayer::FindTarget(Channel& c) {
 }
 
 void ClipPlayer::ApplyChannels() {
-  const Engine& engine = Engine::Current();
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
     // The transform found last is kept while its object lives: a registry check rather than a
     // path search.
-    Transform* bone = c.bone && engine.Resolve(c.target.GetHandle()) ? c.bone : FindTarget(c);
+    Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
     if (!bone) continue;
     // A clip set that covers less than full weight still shows a whole pose.
-    const Vec4 v = c.sum / c.weight;
+    const __m128 v = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
     Transform& tr = *bone;
-    switch (c.kind) {
-      case TrackKind::Position:
-        if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
-        break;
-      case TrackKind::Scale:
-        if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
-        break;
-      case TrackKind::Rotation: {
-        // The same pose gives the same rotation, unless something else turned the bone since.
-        if (v == c.applied && tr.LocalRotation() == c.appliedRotation) break;
-        Quat q(v.w, v.x, v.y, v.z);
-        const float len = glm::length(q);
-        if (len > 0) tr.SetLocalRotation(q / len);
-        c.applied = v;
-        c.appliedRotation = tr.LocalRotation();
-        break;
-      }
-      case TrackKind::Property:
-        for (const auto& comp : tr.Object().Components())
-          if (!comp->Removed())
-            if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
-              animatable->SetAnimatedValue(c.property, v.x);
-        break;
+    if (c.kind != TrackKind::Rotation) {
+      ApplyValue(c, tr, lanes::ToVec4(v));
+      continue;
     }
+    // The same pose gives the same rotation, unless something else turned the bone since.
+    if (lanes::Equal(v, lanes::Load(c.applied)) &&
+        lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
+      continue;
+    // Divided by its length, then normalized as the transform's own setter would.
+    Quat r;
+    if (lanes::PoseRotation(v, r))
+      tr.SetNormalizedLocalRotation(r);  // taken as it is: LocalRotation() is r
+    else
+      r = tr.LocalRotation();
+    lanes::Store(c.applied, v);
+    c.appliedRotation = r;
+  }
+}
+
+void ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
+  switch (c.kind) {
+    case TrackKind::Position:
+      if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
+      break;
+    case TrackKind::Scale:
+      if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
+      break;
+    case TrackKind::Rotation:  // ApplyChannel's own
+      break;
+    case TrackKind::Property:
+      for (const auto& comp : tr.Object().Components())
+        if (!comp->Removed())
+          if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
+            animatable->SetAnimatedValue(c.property, v.x);
+      break;
   }
 }
 

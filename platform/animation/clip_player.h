@@ -152,6 +152,7 @@ class ClipPlayer : public Component {
   void ClearSums();
   void Accumulate(ClipState& state, float time);
   void ApplyChannels();
+  void ApplyValue(const Channel& channel, Transform& bone, const Vec4& value);  // not rotations
   Transform* FindTarget(Channel& channel);
   bool IsSynced(int layer) const;
 

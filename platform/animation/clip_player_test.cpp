@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "platform/animation/animatable.h"
 #include "platform/animation/animation_service.h"
 #include "platform/animation/animator.h"
@@ -493,6 +497,68 @@ TEST_F(ClipPlayerTest, AHeldPoseFollowsAReplacedClipAndClipsBlendedInAndOut) {
   player->RemoveClip("fall");
   engine.Frames(1, kDt);  // nothing plays: the pose stays
   EXPECT_FLOAT_EQ(HandX(), 2.0f);
+}
+
+// Every frame's bone values, for a clip whose tracks come in its channels' order or another, are
+// the bits of the plain rule: the track's sample, weighed into a zero sum, divided by the weight,
+// and for a rotation normalized over its length and then by the transform's setter.
+TEST_F(ClipPlayerTest, ALoneClipsBonesGetThePlainRulesBitsAtAnyWeight) {
+  auto walk = std::make_shared<Clip>("walk", 1.0f, WrapMode::ClampForever);
+  walk->AddEulerRotation("Arm", {{0, {-22, 0, 0}}, {0.3f, {30, 5, 0}}, {0.5f, {30, 5, 0}},
+                                 {0.8f, {-170, 10, 0}}, {1, {170, -20, 3}}});
+  walk->AddPosition("Arm/Hand", {{0, Vec3{0}}, {0.4f, Vec3{1, -2, 0.5f}}, {1, Vec3{3, 0, 0}}});
+  walk->AddEulerRotation("Arm/Hand", {{0.2f, {5, 5, 5}}, {0.9f, {-60, 0, 20}}});
+  // The same tracks the other way round: its channels are the walk's, in the reverse order.
+  auto back = std::make_shared<Clip>("back", 1.0f, WrapMode::ClampForever);
+  for (size_t i = walk->Tracks().size(); i-- > 0;) {
+    const Track& t = walk->Tracks()[i];
+    std::vector<Key<Vec3>> positions;
+    std::vector<Key<Quat>> rotations;
+    for (size_t k = 0; k < t.times.size(); ++k) {
+      const Vec4& v = t.values[k];
+      positions.push_back({t.times[k], Vec3{v}});
+      rotations.push_back({t.times[k], Quat(v.w, v.x, v.y, v.z)});
+    }
+    if (t.kind == TrackKind::Position)
+      back->AddPosition(t.path, positions);
+    else
+      back->AddRotation(t.path, rotations);
+  }
+  Transform& arm = *hand->GetTransform().Parent();
+  Transform& handTransform = hand->GetTransform();
+  const auto expectPlainBits = [&](const Clip& clip, const ClipState& state, float weight) {
+    const float time = std::clamp(state.Time(), 0.0f, clip.Length());
+    for (const Track& t : clip.Tracks()) {
+      const Vec4 pose = (Vec4{0} + t.Sample(time) * weight) / weight;
+      Transform& bone = t.path == "Arm" ? arm : handTransform;
+      if (t.kind == TrackKind::Position) {
+        const Vec3 p = bone.LocalPosition();
+        EXPECT_EQ(std::memcmp(&p, &pose, sizeof p), 0) << t.path << " at " << time;
+      } else {
+        const Quat q(pose.w, pose.x, pose.y, pose.z);
+        const Quat expected = glm::normalize(q / glm::length(q));
+        const Quat r = bone.LocalRotation();
+        EXPECT_EQ(std::memcmp(&r, &expected, sizeof r), 0) << t.path << " at " << time;
+      }
+    }
+  };
+  for (const ClipRef& clip : {ClipRef(walk), ClipRef(back)}) {
+    for (float weight : {1.0f, 0.6f, 0.3333f}) {
+      SCOPED_TRACE(clip->Name() + " at weight " + std::to_string(weight));
+      ClipState& state = player->AddClip(clip);
+      player->Play(clip->Name(), PlayMode::StopAll);
+      player->Rewind(clip->Name());
+      ASSERT_TRUE(player->Blend(clip->Name(), weight, 0));
+      for (int frame = 0; frame < 70; ++frame) {  // through every key pair and past the end
+        engine.Frames(1, kDt);
+        expectPlainBits(*clip, state, weight);
+      }
+      // Something else turns a bone: the held pose puts it back, to the same bits.
+      arm.SetLocalRotation(math::kIdentity);
+      engine.Frames(1, kDt);
+      expectPlainBits(*clip, state, weight);
+    }
+  }
 }
 
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {

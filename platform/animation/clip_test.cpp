@@ -30,6 +30,10 @@ Vec4 Reference(const Track& track, float time) {
   return Vec4{q.x, q.y, q.z, q.w};
 }
 
+Quat AsQuatForTest(const Vec4& v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
+
 bool SameBits(const Vec4& a, const Vec4& b) {
   return std::memcmp(&a, &b, sizeof(Vec4)) == 0;
 }
@@ -90,6 +94,50 @@ TEST(TrackSampleTest, RememberedKeysAndPreparedArcsGiveTheSameBitsAsASearchAndSl
       EXPECT_TRUE(SameBits(unprepared.Sample(time, unpreparedCursor), expected));
     }
   }
+}
+
+// Key pairs of every kind: far apart, across the hemisphere (the flip), a hair apart (glm's
+// lerp branch), equal, opposite, and with zero components of either sign.
+TEST(TrackSampleTest, PreparedArcsBlendAnyKeyPairToTheBitsOfGlmSlerp) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const auto randomQuat = [&] {
+    return glm::normalize(Quat(unit(random), unit(random), unit(random), unit(random)));
+  };
+  std::vector<std::pair<Quat, Quat>> pairs = {
+      {Quat(1, 0, 0, 0), Quat(1, 0, 0, 0)},
+      {Quat(1, 0, 0, 0), Quat(-1, 0, 0, 0)},
+      {Quat(1, -0.0f, 0, 0), Quat(-0.6f, 0.0f, -0.8f, -0.0f)},
+      {Quat(0.6f, 0.8f, 0, 0), Quat(0.6f, 0.8f, 0, 1e-4f)},
+      {math::Euler({10, 0, 0}), math::Euler({10.0001f, 0, 0})},
+      {math::Euler({-22, 0, 0}), math::Euler({22, 0, 0})},
+  };
+  for (int i = 0; i < 200; ++i) {
+    const Quat a = randomQuat();
+    Quat b = randomQuat();
+    if (i % 4 == 1) b = glm::normalize(a + Quat(unit(random), unit(random), 0, 0) * 1e-4f);
+    if (i % 4 == 2) b = -b;
+    if (i % 4 == 3) b[i % 3] = 0.0f;
+    pairs.push_back({a, glm::normalize(b)});
+  }
+  size_t lerps = 0, flips = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    SCOPED_TRACE(i);
+    Clip clip("pair");
+    clip.AddRotation("", {{0, pairs[i].first}, {1, pairs[i].second}});
+    const Track& track = clip.Tracks()[0];
+    ASSERT_EQ(track.arcs.size(), 1u);
+    lerps += track.arcs[0].linear;
+    flips += track.arcs[0].flip;
+    const Quat x = AsQuatForTest(track.values[0]), y = AsQuatForTest(track.values[1]);
+    for (float t : {1e-7f, 0.001f, 0.25f, 0.5f, 0.3333333f, 0.75f, 0.999f, 0.9999999f}) {
+      SCOPED_TRACE(t);
+      const Quat q = glm::slerp(x, y, t);
+      EXPECT_TRUE(SameBits(track.Sample(t), Vec4{q.x, q.y, q.z, q.w}));
+    }
+  }
+  EXPECT_GT(lerps, 10u);
+  EXPECT_GT(flips, 10u);
 }
 
 TEST(TrackSampleTest, AStaleCursorStillFindsTheRightKeys) {

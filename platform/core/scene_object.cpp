@@ -30,6 +30,10 @@ void Transform::SetLocalRotation(Quat r) {
   localRotation_ = glm::normalize(r);
   Touch();
 }
+void Transform::SetNormalizedLocalRotation(Quat r) {
+  localRotation_ = r;
+  Touch();
+}
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   Touch();

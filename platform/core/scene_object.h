@@ -30,6 +30,9 @@ class Transform {
   Vec3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalPosition(Vec3 p);
   void SetLocalRotation(Quat r);
+  // Takes r as it is: for the animation, which has just normalized it exactly as
+  // SetLocalRotation would (glm::normalize).
+  void SetNormalizedLocalRotation(Quat r);
   void SetLocalScale(Vec3 s);
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
 
