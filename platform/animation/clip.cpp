@@ -8,7 +8,6 @@
 
 #include <glm/gtc/constants.hpp>
 
-
 namespace ff {
 
 const char* WrapModeName(WrapMode mode) {

@@ -424,8 +424,8 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
         v = lanes::VecNegate(v);
     }
     // sum += v * weight
-    lanes::Store(c.sum, _mm_add_ps(lanes::Load(c.sum),
-                                   _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
+    lanes::Store(
+        c.sum, _mm_add_ps(lanes::Load(c.sum), _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
 }

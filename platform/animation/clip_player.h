@@ -122,7 +122,7 @@ class ClipPlayer : public Component {
     std::string path;
     TrackKind kind;
     std::string property;
-    Ref<SceneObject> target;  // looked up again while empty
+    Ref<SceneObject> target;    // looked up again while empty
     Transform* bone = nullptr;  // target's transform, good while target's handle resolves
     Vec4 sum{0};
     float weight = 0;

@@ -504,8 +504,11 @@ TEST_F(ClipPlayerTest, AHeldPoseFollowsAReplacedClipAndClipsBlendedInAndOut) {
 // and for a rotation normalized over its length and then by the transform's setter.
 TEST_F(ClipPlayerTest, ALoneClipsBonesGetThePlainRulesBitsAtAnyWeight) {
   auto walk = std::make_shared<Clip>("walk", 1.0f, WrapMode::ClampForever);
-  walk->AddEulerRotation("Arm", {{0, {-22, 0, 0}}, {0.3f, {30, 5, 0}}, {0.5f, {30, 5, 0}},
-                                 {0.8f, {-170, 10, 0}}, {1, {170, -20, 3}}});
+  walk->AddEulerRotation("Arm", {{0, {-22, 0, 0}},
+                                 {0.3f, {30, 5, 0}},
+                                 {0.5f, {30, 5, 0}},
+                                 {0.8f, {-170, 10, 0}},
+                                 {1, {170, -20, 3}}});
   walk->AddPosition("Arm/Hand", {{0, Vec3{0}}, {0.4f, Vec3{1, -2, 0.5f}}, {1, Vec3{3, 0, 0}}});
   walk->AddEulerRotation("Arm/Hand", {{0.2f, {5, 5, 5}}, {0.9f, {-60, 0, 20}}});
   // The same tracks the other way round: its channels are the walk's, in the reverse order.

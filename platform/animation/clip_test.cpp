@@ -158,7 +158,13 @@ TEST(TrackSampleTest, AStaleCursorStillFindsTheRightKeys) {
 
 TEST(LoopRemainderTest, GivesTheBitsOfFmod) {
   // Frame sums as a clip's time gathers them, at several speeds, and edge times.
-  std::vector<double> times = {0.0, -0.0, 1e-300, -0.25, -7.5, 1e9, 1e30,
+  std::vector<double> times = {0.0,
+                               -0.0,
+                               1e-300,
+                               -0.25,
+                               -7.5,
+                               1e9,
+                               1e30,
                                std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::quiet_NaN()};
   for (float speed : {1.0f, 0.6f, 1.37f, 2.5f}) {

@@ -21,8 +21,12 @@ bool SameBits(const Vec4& a, const Vec4& b) {
 
 // Random values of every size, with signed zeros, exact equals and a zero quaternion among them.
 std::vector<Vec4> Values() {
-  std::vector<Vec4> values = {Vec4{0}, Vec4{-0.0f},           Vec4{0, -0.0f, 0, 1},
-                              Vec4{1, 0, 0, 0}, Vec4{-0.0f, 0, 0, 1e-30f}, Vec4{3, -4, 0, 12}};
+  std::vector<Vec4> values = {Vec4{0},
+                              Vec4{-0.0f},
+                              Vec4{0, -0.0f, 0, 1},
+                              Vec4{1, 0, 0, 0},
+                              Vec4{-0.0f, 0, 0, 1e-30f},
+                              Vec4{3, -4, 0, 12}};
   std::mt19937 random(11);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_int_distribution<int> exponent(-20, 20);
