@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/animation/lanes.h"
+#include "platform/math/lanes.h"
 #include "platform/math/math.h"
 
 namespace ff {

@@ -6,7 +6,7 @@
 
 #include "platform/animation/animatable.h"
 #include "platform/animation/animation_service.h"
-#include "platform/animation/lanes.h"
+#include "platform/math/lanes.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/inspector.h"

@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/core/engine.h"
+#include "platform/math/lanes.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world_local.h"
 #include "platform/physics/rigidbody.h"
@@ -37,13 +38,9 @@ bool SameDimensions(const WorldShape& a, const WorldShape& b) {
 inline __m128 Lanes(Vec3 v) {
   return _mm_set_ps(0.0f, v.z, v.y, v.x);
 }
-// A quaternion's lanes are loaded as they lie in memory (glm keeps x, y, z, w in that order): one
-// load instead of four, and the swizzles below then shuffle a register rather than rebuild it.
-static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, y) == 4 && offsetof(Quat, z) == 8 &&
-              offsetof(Quat, w) == 12);
-inline __m128 Load(const Quat& q) {
-  return _mm_loadu_ps(&q.x);
-}
+// A quaternion's lanes are loaded as they lie in memory (lanes::Load): one load instead of four,
+// and the swizzles below then shuffle a register rather than rebuild it.
+using lanes::Load;
 template <int X, int Y, int Z, int W>
 inline __m128 Swizzle(__m128 v) {
   return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));

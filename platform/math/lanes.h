@@ -1,15 +1,19 @@
 #pragma once
-// The per-component sums and products of the animation's Vec4 and quaternion maths, four
+// Per-component sums and products of Vec4 and quaternion maths (animation, physics), four
 // components at once in SSE lanes. Each lane does exactly the scalar operation glm does for that
 // component (IEEE single precision, no fused multiply-add), and the horizontal sums keep glm's
 // order, so every result has glm's bits.
 #include <xmmintrin.h>
+
+#include <cstddef>
 
 #include "platform/math/math.h"
 
 namespace ff::lanes {
 
 // Vec4 and glm's quaternion both keep (x, y, z, w) in memory.
+static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, y) == 4 && offsetof(Quat, z) == 8 &&
+              offsetof(Quat, w) == 12);
 inline __m128 Load(const Vec4& v) {
   return _mm_loadu_ps(&v.x);
 }

@@ -1,4 +1,4 @@
-#include "platform/animation/lanes.h"
+#include "platform/math/lanes.h"
 
 #include <gtest/gtest.h>
 
