@@ -6,11 +6,11 @@
 
 #include "platform/animation/animatable.h"
 #include "platform/animation/animation_service.h"
-#include "platform/math/lanes.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/inspector.h"
 #include "platform/core/log.h"
+#include "platform/math/lanes.h"
 
 namespace ff {
 
