@@ -2,6 +2,7 @@
 // transport), the house adverts and their reward, push and the connectivity warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -267,6 +268,38 @@ TEST_F(OnlineTest, PushIsUnavailableWithOneErrorLineAndTheWarningFollowsTheNetwo
   Web::SetNetworkSwitch(true);
   Frames(1);
   EXPECT_FALSE(warning.ActiveSelf());
+}
+
+// A board read asked for while a score report is on its way goes out once the report is answered,
+// so the board shows the score just reported (the requests would otherwise race each other).
+TEST_F(OnlineTest, ABoardReadWaitsForTheScoreReportInFlight) {
+  ps::AccountToken.Set(kToken);
+  web->answer = [](const WebJob& job) -> std::optional<FakeWebTransport::Reply> {
+    if (job.url == std::string(kBoard) + "/scores") return std::nullopt;  // held open
+    return FakeWebTransport::Reply{200, R"({"board":"leaderboard_leaderboard","top":[]})"};
+  };
+  auto made = std::make_unique<ServerGameService>();
+  made->Configure("http://127.0.0.1:8642/", kToken);
+  ServerGameService& service = *made;
+  engine.SetService<GameService>(std::move(made));
+  service.ReportScore("leaderboard_leaderboard", 7, nullptr);
+  bool loaded = false;
+  service.LoadLeaderboard("leaderboard_leaderboard",
+                          [&](Result<LeaderboardPage> page) { loaded = static_cast<bool>(page); });
+  Frames(3);
+  auto sentTo = [&](const std::string& tail) {
+    return std::count_if(web->sent.begin(), web->sent.end(),
+                         [&](const WebJob& j) { return j.url == std::string(kBoard) + tail; });
+  };
+  EXPECT_EQ(sentTo("/scores"), 1);
+  EXPECT_EQ(sentTo("/top"), 0) << "the read waits for the report";
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(web->OpenCount(), 1u);
+  for (size_t i = 0; i < web->sent.size(); ++i)
+    if (web->sent[i].url == std::string(kBoard) + "/scores") web->Answer(i, {200, "{}"});
+  Frames(3);
+  EXPECT_EQ(sentTo("/top"), 1);
+  EXPECT_TRUE(loaded);
 }
 
 }  // namespace

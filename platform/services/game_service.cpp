@@ -1,5 +1,7 @@
 #include "platform/services/game_service.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/web/web_form.h"
@@ -85,11 +87,26 @@ void ServerGameService::ReportScore(const std::string& board, int64_t score,
                       [this, done](const WebRequest& r) {
                         if (r.ResponseCode() == 401) signedIn_ = false;
                         if (done) done(!r.NetworkError() && r.ResponseCode() == 200);
-                      }});
+                      },
+                      true});
+}
+
+bool ServerGameService::ReportInFlight() const {
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [](const Pending& p) { return p.scoreReport; });
 }
 
 void ServerGameService::LoadLeaderboard(const std::string& board,
                                         std::function<void(Result<LeaderboardPage>)> done) {
+  if (ReportInFlight()) {
+    waitingLoads_.push_back({board, std::move(done)});
+    return;
+  }
+  SendLoad(board, std::move(done));
+}
+
+void ServerGameService::SendLoad(const std::string& board,
+                                 std::function<void(Result<LeaderboardPage>)> done) {
   pending_.push_back(
       {Web::Get(BoardUrl(board) + "/top", Authorized()), [done](const WebRequest& r) {
          if (!done) return;
@@ -113,6 +130,11 @@ void ServerGameService::BeginFrame() {
     }
   }
   for (Pending& p : finished) p.then(p.request);
+  if (!waitingLoads_.empty() && !ReportInFlight()) {
+    std::vector<WaitingLoad> loads = std::move(waitingLoads_);
+    waitingLoads_.clear();
+    for (WaitingLoad& l : loads) SendLoad(l.board, std::move(l.done));
+  }
 }
 
 }  // namespace ff

@@ -59,13 +59,23 @@ class ServerGameService : public GameService {
   struct Pending {
     WebRequest request;
     std::function<void(const WebRequest&)> then;
+    bool scoreReport = false;
   };
+  // A board read asked for while a score report is in flight: sent once the reports are answered,
+  // so a player who opens the board right after a game sees the score just reported.
+  struct WaitingLoad {
+    std::string board;
+    std::function<void(Result<LeaderboardPage>)> done;
+  };
+  bool ReportInFlight() const;
+  void SendLoad(const std::string& board, std::function<void(Result<LeaderboardPage>)> done);
   WebRequestOptions Authorized() const;
   std::string BoardUrl(const std::string& board) const;
 
   std::string root_, token_;
   bool signedIn_ = false;
   std::vector<Pending> pending_;
+  std::vector<WaitingLoad> waitingLoads_;
 };
 
 // Reads a /top answer of the bundled server.
