@@ -1,5 +1,6 @@
 #include "play/hud.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -53,8 +54,8 @@ void SetText(const Ref<Text>& t, const std::string& s) {
 // reloads, and a made string would be a heap allocation each time.
 void Append(std::string& out, int64_t n) {
   char buf[24];
-  const int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
-  out.append(buf, static_cast<size_t>(len));
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, n);  // as "%lld" writes it
+  out.append(buf, r.ptr);
 }
 void AppendUpper(std::string& out, std::string_view s) {
   for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -196,34 +197,46 @@ void PlayHud::ShowValues() {
     v.gunState = gun->gunState;
   }
   if (shown_ == v) return;
-  shown_ = v;
-  const int32_t lives = v.lives;
-  const int32_t shield = std::max(0, lives - kBaseLives);
+  // Each text is made again only when what it shows changed (the score moves with every kill,
+  // the ammunition with every shot).
+  const Values* was = shown_ ? &*shown_ : nullptr;
   std::string* texts = texts_;
-  for (int i = 0; i < 4; ++i) texts[i].clear();
-  texts[0] = "LIVES ";
-  Append(texts[0], std::max(0, lives));
-  if (shield > 0) {
-    texts[0] += "  SHIELD ";
-    Append(texts[0], shield);
-  }
-  texts[1] = "SCORE ";
-  Append(texts[1], v.score);
-  texts[2] = "WAVE ";
-  Append(texts[2], v.wave);
-  if (v.medical) {
-    texts[3] = "MEDICAL GUN";
-  } else if (gun) {
-    Append(texts[3], gun->AmmoIn);
-    texts[3] += " / ";
-    Append(texts[3], gun->AmmoInMaxsize);
-    texts[3] += "   MAGAZINES ";
-    Append(texts[3], gun->Clip);
-    if (gun->gunState != Gun::kReady) {
-      texts[3] += "   ";
-      AppendUpper(texts[3], gun->StateName());
+  if (!was || was->lives != v.lives) {
+    const int32_t lives = v.lives;
+    const int32_t shield = std::max(0, lives - kBaseLives);
+    texts[0] = "LIVES ";
+    Append(texts[0], std::max(0, lives));
+    if (shield > 0) {
+      texts[0] += "  SHIELD ";
+      Append(texts[0], shield);
     }
   }
+  if (!was || was->score != v.score) {
+    texts[1] = "SCORE ";
+    Append(texts[1], v.score);
+  }
+  if (!was || was->wave != v.wave) {
+    texts[2] = "WAVE ";
+    Append(texts[2], v.wave);
+  }
+  if (!was || was->medical != v.medical || was->gun != v.gun || was->ammoIn != v.ammoIn ||
+      was->ammoMax != v.ammoMax || was->magazines != v.magazines || was->gunState != v.gunState) {
+    texts[3].clear();
+    if (v.medical) {
+      texts[3] = "MEDICAL GUN";
+    } else if (gun) {
+      Append(texts[3], v.ammoIn);
+      texts[3] += " / ";
+      Append(texts[3], v.ammoMax);
+      texts[3] += "   MAGAZINES ";
+      Append(texts[3], v.magazines);
+      if (v.gunState != Gun::kReady) {
+        texts[3] += "   ";
+        AppendUpper(texts[3], gun->StateName());
+      }
+    }
+  }
+  shown_ = v;
   const Ref<Text>* targets[4] = {&livesText, &scoreText, &waveText, &ammoText};
   for (int i = 0; i < 4; ++i) {
     if (texts[i] == lastText_[i]) continue;  // an unchanged value is not set again

@@ -113,11 +113,19 @@ TEST_F(HudTest, EachValueChangeAloneShowsAtTheNextFrame) {
       {[&] { GameMain::playerLife = 6; }, &hud->livesText, "LIVES 6  SHIELD 2"},
       {[&] { GameMain::score += 4; }, &hud->scoreText, "SCORE 4"},
       {[&] { scene.game->wave = 5; }, &hud->waveText, "WAVE 5"},
+      {[&] { GameMain::score -= 10; }, &hud->scoreText, "SCORE -6"},
+      {[&] { gun.AmmoIn = 12345; }, &hud->ammoText, "12345 / 9   MAGAZINES 2"},
   };
+  // The other texts stay as they were: each shows its own value, made again only when it moves.
+  const Ref<Text>* all[4] = {&hud->livesText, &hud->scoreText, &hud->waveText, &hud->ammoText};
+  std::string expected[4];
+  for (int i = 0; i < 4; ++i) expected[i] = TextOf(*all[i]);
   for (const Case& c : cases) {
     c.change();
     engine.Frame(kFrame);
-    EXPECT_EQ(TextOf(*c.text), c.shown);
+    for (int i = 0; i < 4; ++i)
+      if (all[i] == c.text) expected[i] = c.shown;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(TextOf(*all[i]), expected[i]) << c.shown;
   }
 }
 
