@@ -144,6 +144,33 @@ TEST_F(OutboxTest, NextRunSendsWhatIsLeftOldestFirstAtOnce) {
   EXPECT_EQ(next.Service<OutboxService>().Pending(), 0u);
 }
 
+// The oldest entry follows every change, also right after the outbox was found empty (the file
+// store then stops asking the file until it adds).
+TEST(OutboxStore, OldestFollowsAddsAndRemovesAfterBeingFoundEmpty) {
+  TempFolder folder;
+  Engine engine;  // for the log
+  for (bool file : {true, false}) {
+    std::unique_ptr<OutboxStore> store = file ? OpenOutboxFile(folder.File()) : MemoryOutbox();
+    EXPECT_FALSE(store->Oldest().has_value()) << file;
+    EXPECT_FALSE(store->Oldest().has_value()) << file;
+    const Result<int64_t> first = store->Add(kUrl, "n=1", kType);
+    ASSERT_TRUE(first.Ok()) << file;
+    ASSERT_TRUE(store->Oldest().has_value()) << file;
+    EXPECT_EQ(store->Oldest()->body, "n=1") << file;
+    ASSERT_TRUE(store->Remove(*first).Ok()) << file;
+    EXPECT_FALSE(store->Oldest().has_value()) << file;
+    const Result<int64_t> second = store->Add(kUrl, "n=2", kType);
+    ASSERT_TRUE(second.Ok()) << file;
+    ASSERT_TRUE(store->Add(kUrl, "n=3", kType).Ok()) << file;
+    ASSERT_TRUE(store->Oldest().has_value()) << file;
+    EXPECT_EQ(store->Oldest()->body, "n=2") << file;
+    ASSERT_TRUE(store->Remove(*second).Ok()) << file;
+    ASSERT_TRUE(store->Oldest().has_value()) << file;
+    EXPECT_EQ(store->Oldest()->body, "n=3") << file;
+    EXPECT_EQ(store->Count(), 1u) << file;
+  }
+}
+
 TEST(OutboxStore, KeepsTheNewestThousandAndWarnsOfTheDropped) {
   TempFolder folder;
   Engine engine;  // for the log

@@ -87,6 +87,7 @@ class SqliteOutbox : public OutboxStore {
 
   Result<int64_t> Add(const std::string& url, const std::string& body,
                       const std::string& contentType) override {
+    knownEmpty_ = false;
     sqlite3_stmt* st = add_.st;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
@@ -109,10 +110,15 @@ class SqliteOutbox : public OutboxStore {
   }
 
   std::optional<OutboxEntry> Oldest() const override {
+    // Asked every frame while nothing is on its way: an outbox found empty stays empty until this
+    // store adds to it (the file's only writer), without a query per frame.
+    if (knownEmpty_) return std::nullopt;
     sqlite3_stmt* st = oldest_.st;
     sqlite3_reset(st);
     std::optional<OutboxEntry> e;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int rc = sqlite3_step(st);
+    knownEmpty_ = rc == SQLITE_DONE;  // a failed query proves nothing: asked again next time
+    if (rc == SQLITE_ROW) {
       e.emplace();
       e->id = sqlite3_column_int64(st, 0);
       e->url = Text(st, 1);
@@ -162,6 +168,7 @@ class SqliteOutbox : public OutboxStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   Statement add_, oldest_, remove_, count_, trim_;
+  mutable bool knownEmpty_ = false;  // the last Oldest found no entry, and none was added since
 };
 
 }  // namespace
