@@ -23,7 +23,7 @@
 namespace ff {
 namespace {
 
-constexpr int kMaxAgents = 256;
+constexpr int kMaxAgents = NavigationWorld::kMaxAgents;
 constexpr unsigned short kWalkFlag = 1;
 const float kPlaceExtents[3] = {2, 4, 2};  // how far from the mesh a point may be and still count
 

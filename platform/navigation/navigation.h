@@ -30,6 +30,10 @@ struct NavBakeSettings {
 
 class NavigationWorld : public EngineService {
  public:
+  // Agents on a mesh at once; one more is refused with an error line. Every crowd update scans
+  // all its slots several times, used or not, so they are kept few (the scenes walk two).
+  static constexpr int kMaxAgents = 16;
+
   NavigationWorld();
   ~NavigationWorld() override;
 

@@ -72,6 +72,26 @@ TEST_F(NavigationTest, AgentWalksRoundTheObstacleAndArrives) {
   EXPECT_LT(glm::distance(agent.GetTransform().Position(), p), 1e-3f);
 }
 
+TEST_F(NavigationTest, AFullCrowdRefusesTheNextAgentAndSaysSo) {
+  ASSERT_TRUE(Navigation::Bake());
+  std::vector<NavAgent*> agents;
+  for (int i = 0; i < NavigationWorld::kMaxAgents; ++i)
+    agents.push_back(&MakeAgent({-8.0f + 2.0f * static_cast<float>(i % 8), 0,
+                                 i < 8 ? -5.0f : -8.0f}));
+  for (NavAgent* a : agents) EXPECT_TRUE(a->IsOnNavMesh());
+  const size_t before = Log::Book().Lines().size();
+  NavAgent& extra = MakeAgent({0, 0, 5});
+  EXPECT_FALSE(extra.IsOnNavMesh());
+  ASSERT_EQ(Log::Book().Lines().size(), before + 1);
+  EXPECT_EQ(Log::Book().Lines().back().level, LogLevel::Error);
+  EXPECT_NE(Log::Book().Lines().back().text.find("too many agents"), std::string::npos);
+  // The ones in the crowd walk as before.
+  NavAgent& first = *agents.front();
+  ASSERT_TRUE(first.SetDestination({-8, 0, 5}));
+  engine.Frames(60);
+  EXPECT_GT(glm::distance(first.GetTransform().Position(), Vec3(-8, 0, -5)), 1.0f);
+}
+
 TEST_F(NavigationTest, SpeedZeroStopsItWhereItStands) {
   ASSERT_TRUE(Navigation::Bake());
   NavAgent& agent = MakeAgent({-8, 0, -5});
