@@ -169,8 +169,10 @@ void ParticleEmitter::OnStart() {
 }
 
 void ParticleEmitter::OnFrame() {
-  // Beyond a particle's life the history no longer shows, so the time owed is capped.
-  pending_ = std::min(pending_ + Clock::DeltaTime(), std::max(lifetime, 0.1f) + 1.0f);
+  // Beyond a particle's life the history no longer shows, so the time owed is capped. Every
+  // emitter (each hit leaves one for seconds) runs this every frame: the clock is read in place.
+  const float dt = Engine::Current().GetClock().deltaTime;  // Clock::DeltaTime()
+  pending_ = std::min(pending_ + dt, std::max(lifetime, 0.1f) + 1.0f);
 }
 
 const std::vector<Particle>& ParticleEmitter::Particles() const {
