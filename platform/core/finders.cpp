@@ -79,13 +79,21 @@ void SceneOrder(const std::vector<const Component*>& items, std::vector<uint32_t
   wanted.assign(rootOf.begin(), rootOf.end());
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  rootIndex.assign(wanted.size(), 0);
+  // The roots are looked at from the newest, until every wanted one has its place: the items'
+  // objects are mostly recent (zombies come and go), the scene's own roots come first and many.
+  constexpr size_t kUnplaced = static_cast<size_t>(-1);
+  rootIndex.assign(wanted.size(), kUnplaced);
   const std::vector<SceneObject*>& roots = Engine::Current().Roots();
-  for (size_t r = 0; r < roots.size(); ++r) {
+  for (size_t r = roots.size(), left = wanted.size(); r-- > 0 && left > 0;) {
     auto it = std::lower_bound(wanted.begin(), wanted.end(), roots[r]);
-    if (it != wanted.end() && *it == roots[r])
-      rootIndex[static_cast<size_t>(it - wanted.begin())] = r;
+    if (it == wanted.end() || *it != roots[r]) continue;
+    size_t& place = rootIndex[static_cast<size_t>(it - wanted.begin())];
+    if (place != kUnplaced) continue;  // the last place a root is listed at counts
+    place = r;
+    --left;
   }
+  for (size_t& place : rootIndex)
+    if (place == kUnplaced) place = 0;  // not among the roots: first
   for (size_t i = 0; i < places.size(); ++i)
     flat[places[i].begin] = rootIndex[static_cast<size_t>(
         std::lower_bound(wanted.begin(), wanted.end(), rootOf[i]) - wanted.begin())];

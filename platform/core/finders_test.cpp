@@ -102,6 +102,23 @@ TEST(EngineFinders, SortInSceneOrderGivesTheWalksOrder) {
   std::reverse(made.begin(), made.end());
   SortInSceneOrder(made);
   EXPECT_EQ(made, walked);
+  // A few items among many roots without any, older and newer, and a child made a root (it goes
+  // to the end of the roots): the same order as the walk.
+  for (int i = 0; i < 20; ++i) SceneObject::Create("Empty" + std::to_string(i));
+  SceneObject& d = SceneObject::Create("D");
+  SceneObject& d1 = SceneObject::Create("D1", &d);
+  for (int i = 20; i < 40; ++i) SceneObject::Create("Empty" + std::to_string(i));
+  std::vector<Host*> few = {&d1.Add<Host>(), &a1.Add<Host>(), &d.Add<Host>()};
+  d1.GetTransform().SetParent(nullptr);
+  SceneObject::Create("Newest");
+  std::vector<Host*> expected;
+  for (Host* h : FindObjectsOfType<Host>())
+    if (std::find(few.begin(), few.end(), h) != few.end()) expected.push_back(h);
+  ASSERT_EQ(expected.size(), few.size());
+  SortInSceneOrder(few);
+  EXPECT_EQ(few, expected);
+  EXPECT_EQ(few.front()->Object().Name(), "A1");
+  EXPECT_EQ(few.back()->Object().Name(), "D1");
 }
 
 TEST(EngineFinders, FindsByPathFromARoot) {
