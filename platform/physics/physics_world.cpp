@@ -269,6 +269,7 @@ inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
 inline void PhysicsWorld::Impl::DetachBody(BodyRec& b) {
   if (b.inWorld) world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  b.outside = false;
 }
 
 // Rebuilds a dynamic body around its member colliders, keeping its pose and velocities.
@@ -313,6 +314,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   world.addRigidBody(br.body.get(), br.members.empty() ? 0 : kGroupBody,
                      br.members.empty() ? 0 : (kGroupBody | kGroupSolid));
   br.inWorld = true;
+  // Without colliders it meets nothing: the step moves it by the same arithmetic for much less.
+  br.outside = br.members.empty() && stepOutsideBullet && world.StepOutsideFromNowOn(*br.body);
   br.version = t.Version();
   br.dirty = false;
 }

@@ -136,7 +136,22 @@ struct ColliderBroadphase : btDbvtBroadphase {
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar timeStep) override;
+  // Leaves a body that meets nothing to StepOutside from now on: it stays among the world's
+  // objects (its proxy, its place in their list, the numbering of islands: the bodies still
+  // stepped here meet each other in the same order), but is no longer stepped here, and counts as
+  // asleep to the islands, so the solver no longer sets it up. Bodies with a motion threshold
+  // (sweeps) stay. Undone only by removing the body from the world.
+  bool StepOutsideFromNowOn(btRigidBody& body);
 };
+
+// One step of a body left to StepOutside, to the bit as stepSimulation(dt, 0) moves a body that
+// is always active and meets nothing: gravity, damping, the solver's set-up and write-back with
+// nothing to solve (forces' impulses, the gyroscopic term, zero deltas added), the integration
+// and the forces cleared. Bodies built here have no additional damping.
+void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info);
+
+// Off: every body is stepped by Bullet itself (tests compare the two ways).
+inline bool stepOutsideBullet = true;
 
 }  // namespace physics_local
 
@@ -170,6 +185,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSphereShape> placeholder;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
+    bool outside = false;  // in the world, but stepped by StepOutside
   };
   struct TriggerPair {
     Collider* a;
@@ -310,6 +326,7 @@ struct PhysicsWorld::Impl {
   // Stepping (physics_world_step.cpp).
   void PushBodies(float dt, Vec3 gravity);
   void ApplyPush(btRigidBody& body, const Rigidbody::Push& p, float dt);
+  void StepBodiesOutside(float dt);
   void PullBodies();
   bool CarriesColliders(const SceneObject& o, bool below) const;
   bool pulledColliders = false;  // the last PullBodies moved a body that carries colliders

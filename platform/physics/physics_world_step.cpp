@@ -36,7 +36,73 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+bool DynamicsWorld::StepOutsideFromNowOn(btRigidBody& body) {
+  if (body.getCcdSquareMotionThreshold() != 0 || body.getActivationState() != DISABLE_DEACTIVATION)
+    return false;
+  // The order of this list matters to nothing: each of its bodies is stepped on its own.
+  m_nonStaticRigidBodies.remove(&body);
+  body.forceActivationState(DISABLE_SIMULATION);
+  return true;
+}
+
+void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info) {
+  if (btFuzzyZero(dt)) {  // no step then: the forces are only dropped
+    body.clearForces();
+    return;
+  }
+  body.applyGravity();
+  // Predicting the motion: damping (by (1 - d)^dt, which is 1 for d = 0: nothing to multiply).
+  // The transform it predicts there is overwritten by the integration before anything reads it.
+  if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(dt);
+  // The solver's set-up: the forces' impulses and the gyroscopic term. With no angular velocity
+  // (and a finite pose) that term is a zero vector, and the sum below then comes out the same
+  // without it (the write-back's zero delta makes the velocity +0 first).
+  const btVector3& w = body.getAngularVelocity();
+  const btScalar invMass = body.getInvMass();
+  const btVector3 forceImpulse = body.getTotalForce() * invMass * dt;
+  btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
+  if (invMass != 0) {
+    const int flags = body.getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+      torqueImpulse -= body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) *
+                       body.getInvInertiaTensorWorld() * dt;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+      torqueImpulse += body.computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) {
+      const btMatrix3x3& b = body.getWorldTransform().getBasis();
+      bool still = w.x() == 0 && w.y() == 0 && w.z() == 0;
+      for (int i = 0; i < 3 && still; ++i)
+        still = std::isfinite(b[i].x()) && std::isfinite(b[i].y()) && std::isfinite(b[i].z());
+      if (!still) torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
+    }
+  }
+  // The write-back: the solver's zero deltas added (which turns -0 into +0), then the impulses.
+  const btVector3 zero(0, 0, 0);
+  btVector3 linear = body.getLinearVelocity();
+  btVector3 angular = w;
+  linear += zero;
+  angular += zero;
+  body.setLinearVelocity(linear + forceImpulse);
+  body.setAngularVelocity(angular + torqueImpulse);
+  // Integrating the transforms, then the forces cleared.
+  body.setHitFraction(1);
+  btTransform predicted;
+  body.predictIntegratedTransform(dt, predicted);
+  body.proceedToTransform(predicted);
+  body.clearForces();
+}
+
 }  // namespace physics_local
+
+void PhysicsWorld::Impl::StepBodiesOutside(float dt) {
+  for (auto& bp : bodies)
+    if (bp && bp->outside) StepOutside(*bp->body, dt, world.getSolverInfo());
+}
+
+size_t PhysicsWorld::BodiesSteppedOutside() const {
+  return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                                           [](auto& b) { return b && b->outside; }));
+}
 
 void PhysicsWorld::Impl::PushBodies(float dt, Vec3 gravity) {
   for (auto& bp : bodies) {
@@ -134,7 +200,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
   m.PushBodies(dt, gravity_);
   // Without a body Bullet has nothing to move and no contact to find: colliders without bodies
   // make no pairs among themselves.
-  if (m.AnyBodyInWorld()) m.world.stepSimulation(dt, 0);
+  if (m.AnyBodyInWorld()) {
+    m.world.stepSimulation(dt, 0);
+    m.StepBodiesOutside(dt);
+  }
   m.PullBodies();
   // Colliders follow the bodies that moved (nothing else ran since the sync). Bodies that carry
   // none (bullets) moved alone: their new poses are taken already, nothing is left to place.
