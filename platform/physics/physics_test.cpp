@@ -723,7 +723,8 @@ TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {
 // A scene of bodies run for 200 steps, every body's pose and velocities after each step as bits:
 // bodies without colliders given every kind of push, velocity writes, teleports, a mass change,
 // a switch to kinematic and back, a collider added and taken away, switched off and on, made and
-// ended mid-run, beside a crate that lands on the ground.
+// ended mid-run, beside a crate that lands on the ground and is ended later. Posts move by small
+// and large steps each frame; what a ray through them hits, in order, is kept too.
 std::vector<uint32_t> BodiesRun(bool outside, size_t& steppedOutside) {
   physics_local::stepOutsideBullet = outside;
   std::vector<uint32_t> bits;
@@ -739,6 +740,9 @@ std::vector<uint32_t> BodiesRun(bool outside, size_t& steppedOutside) {
       return rb;
     };
     bodies.push_back(&Box("Crate", {0, 3, 0}, {1, 1, 1}).Add<Rigidbody>());
+    std::vector<SceneObject*> posts;
+    for (int i = 0; i < 12; ++i)
+      posts.push_back(&Box("Post" + std::to_string(i), {float(i) - 6, 1, 20}, {0.5f, 2, 0.5f}));
     for (int i = 0; i < 8; ++i) {
       Rigidbody& rb = body("Body" + std::to_string(i), {float(i) * 3 - 10, 2, float(i)});
       rb.mass = 0.5f + 0.75f * float(i);
@@ -775,11 +779,21 @@ std::vector<uint32_t> BodiesRun(bool outside, size_t& steppedOutside) {
       if (f == 100) bodies[7]->SetEnabled(false);
       if (f == 110) bodies[7]->SetEnabled(true);
       if (f == 80) body("Late", {0, 5, -3}).velocity = {0, 0, 30};
-      if (f == 150) {
-        Remove(bodies[8]->Object());
-        bodies[8] = nullptr;
+      for (size_t i = 0; i < bodies.size(); i += 8) {
+        if (f != 130 + int(i)) continue;
+        Remove(bodies[i]->Object());
+        bodies[i] = nullptr;
+      }
+      for (size_t i = 0; i < posts.size(); ++i) {
+        const float swing = i % 3 == 0 ? 3.0f : 0.05f;
+        posts[i]->GetTransform().SetPosition(
+            {float(i) - 6 + swing * std::sin(0.1f * float(f + int(i))), 1, 20});
       }
       engine.Frame(kStep);
+      for (const RayCastHit& hit : Physics::RayCastAll({-8, 1, 20}, {1, 0, 0}, 16, Layers::kAll)) {
+        bits.push_back(static_cast<uint32_t>(std::hash<std::string>{}(hit.collider->Object().Name())));
+        bits.push_back(std::bit_cast<uint32_t>(hit.distance));
+      }
       for (Rigidbody* rb : bodies) {
         if (!rb) continue;
         const Transform& t = rb->GetTransform();

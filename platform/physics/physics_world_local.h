@@ -142,6 +142,11 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
   // asleep to the islands, so the solver no longer sets it up. Bodies with a motion threshold
   // (sweeps) stay. Undone only by removing the body from the world.
   bool StepOutsideFromNowOn(btRigidBody& body);
+  // stepSimulation(dt, 0), or, while it would step no body (all are left to StepOutside) and
+  // has no pair, constraint or action, only what of it then still leaves a trace: the
+  // broadphase's pass, whose rebalancing of its trees later queries see. Everything else it would
+  // do (islands of single bodies, an empty solve) it does anew before it is read.
+  void Step(btScalar dt);
 };
 
 // One step of a body left to StepOutside, to the bit as stepSimulation(dt, 0) moves a body that

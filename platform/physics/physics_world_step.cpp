@@ -45,6 +45,16 @@ bool DynamicsWorld::StepOutsideFromNowOn(btRigidBody& body) {
   return true;
 }
 
+void DynamicsWorld::Step(btScalar dt) {
+  if (m_nonStaticRigidBodies.size() > 0 || m_constraints.size() > 0 || m_actions.size() > 0 ||
+      m_broadphasePairCache->getOverlappingPairCache()->getNumOverlappingPairs() > 0) {
+    stepSimulation(dt, 0);
+    return;
+  }
+  if (btFuzzyZero(dt)) return;  // no step at all then
+  computeOverlappingPairs();
+}
+
 void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info) {
   if (btFuzzyZero(dt)) {  // no step then: the forces are only dropped
     body.clearForces();
@@ -201,7 +211,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
   // Without a body Bullet has nothing to move and no contact to find: colliders without bodies
   // make no pairs among themselves.
   if (m.AnyBodyInWorld()) {
-    m.world.stepSimulation(dt, 0);
+    if (stepOutsideBullet)
+      m.world.Step(dt);
+    else
+      m.world.stepSimulation(dt, 0);
     m.StepBodiesOutside(dt);
   }
   m.PullBodies();
