@@ -471,6 +471,7 @@ TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
     auto outside = make();
     ASSERT_TRUE(world.StepOutsideFromNowOn(*outside));
     ASSERT_EQ(world.getNonStaticRigidBodies().size(), 1);
+    physics_local::OutsideMemo memo;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> push(-3, 3);
     for (int step = 0; step < 240; ++step) {
@@ -479,6 +480,16 @@ TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
       const bool write = step % 50 == 49;
       const btVector3 written(push(rng) * 10, -0.0f, push(rng));
       for (btRigidBody* b : {inside.get(), outside.get()}) {
+        if (step == 100) {  // a mass change, as the world makes it
+          btVector3 inertia;
+          shape.calculateLocalInertia(c.mass * 3, inertia);
+          b->setMassProps(c.mass * 3, inertia);
+          b->updateInertiaTensor();
+        }
+        if (step == 150) {  // moved by its transform, as the world moves it (no new inertia)
+          b->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), c.position));
+          b->setInterpolationWorldTransform(b->getWorldTransform());
+        }
         b->setDamping(c.linearDamping, c.angularDamping);
         b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(c.gravity);
@@ -491,7 +502,7 @@ TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
         }
       }
       world.stepSimulation(c.dt, 0);
-      physics_local::StepOutside(*outside, c.dt, world.getSolverInfo());
+      physics_local::StepOutside(*outside, c.dt, world.getSolverInfo(), memo);
       ASSERT_EQ(BodyBits(*inside), BodyBits(*outside)) << "after step " << step;
     }
     // Bullet moved the one inside at all (this compares two motions, not two bodies at rest).

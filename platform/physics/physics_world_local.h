@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -149,11 +151,35 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
   void Step(btScalar dt);
 };
 
+// Bit for bit equality of the x, y, z lanes (the fourth lane of Bullet's vectors is padding).
+inline bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
+         std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
+         std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
+}
+inline bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+  return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+
+// What StepOutside last worked out of a body's turn and inverse inertia, from which inputs: both
+// are functions of those alone, and a body that doesn't turn often comes to a basis that a step
+// gives back unchanged, so they come out as they did without being worked out again.
+struct OutsideMemo {
+  btMatrix3x3 from, to;  // a step's basis before and after turning
+  btVector3 spin{0, 0, 0};
+  btScalar dt = 0;
+  bool turned = false;  // from, to, spin and dt hold a step
+  btMatrix3x3 inertiaBasis, inertia;  // the inverse inertia in the world at a basis
+  btVector3 inertiaLocal{0, 0, 0};
+  bool placed = false;  // inertiaBasis, inertia and inertiaLocal hold one
+};
+
 // One step of a body left to StepOutside, to the bit as stepSimulation(dt, 0) moves a body that
 // is always active and meets nothing: gravity, damping, the solver's set-up and write-back with
 // nothing to solve (forces' impulses, the gyroscopic term, zero deltas added), the integration
 // and the forces cleared. Bodies built here have no additional damping.
-void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info);
+void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info,
+                 OutsideMemo& memo);
 
 // Off: every body is stepped by Bullet itself (tests compare the two ways).
 inline bool stepOutsideBullet = true;
@@ -191,6 +217,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
     bool outside = false;  // in the world, but stepped by StepOutside
+    physics_local::OutsideMemo memo;
   };
   struct TriggerPair {
     Collider* a;

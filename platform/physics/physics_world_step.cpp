@@ -37,7 +37,8 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 }
 
 bool DynamicsWorld::StepOutsideFromNowOn(btRigidBody& body) {
-  if (body.getCcdSquareMotionThreshold() != 0 || body.getActivationState() != DISABLE_DEACTIVATION)
+  if (body.getCcdSquareMotionThreshold() != 0 || body.isStaticOrKinematicObject() ||
+      body.getActivationState() != DISABLE_DEACTIVATION)
     return false;
   // The order of this list matters to nothing: each of its bodies is stepped on its own.
   m_nonStaticRigidBodies.remove(&body);
@@ -55,7 +56,8 @@ void DynamicsWorld::Step(btScalar dt) {
   computeOverlappingPairs();
 }
 
-void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info) {
+void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info,
+                 OutsideMemo& memo) {
   if (btFuzzyZero(dt)) {  // no step then: the forces are only dropped
     body.clearForces();
     return;
@@ -94,11 +96,40 @@ void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info
   angular += zero;
   body.setLinearVelocity(linear + forceImpulse);
   body.setAngularVelocity(angular + torqueImpulse);
-  // Integrating the transforms, then the forces cleared.
+  // Integrating the transforms (btTransformUtil::integrateTransform: the origin moved by the
+  // velocity; the basis turned, which depends on the basis, spin and step alone), then the
+  // forces cleared.
   body.setHitFraction(1);
+  const btTransform& current = body.getWorldTransform();
+  const btVector3& spin = body.getAngularVelocity();
   btTransform predicted;
-  body.predictIntegratedTransform(dt, predicted);
-  body.proceedToTransform(predicted);
+  if (memo.turned && std::bit_cast<uint32_t>(memo.dt) == std::bit_cast<uint32_t>(dt) &&
+      SameBits(memo.spin, spin) && SameBits(memo.from, current.getBasis())) {
+    predicted.setOrigin(current.getOrigin() + body.getLinearVelocity() * dt);
+    predicted.setBasis(memo.to);
+  } else {
+    body.predictIntegratedTransform(dt, predicted);
+    memo.from = current.getBasis();
+    memo.to = predicted.getBasis();
+    memo.spin = spin;
+    memo.dt = dt;
+    memo.turned = true;
+  }
+  // proceedToTransform: the interpolation transform and velocities, the transform, then the
+  // inverse inertia in the world worked out at the new basis (unless it is there already).
+  body.setInterpolationWorldTransform(predicted);
+  body.setInterpolationLinearVelocity(body.getLinearVelocity());
+  body.setInterpolationAngularVelocity(body.getAngularVelocity());
+  body.setWorldTransform(predicted);
+  if (!memo.placed || !SameBits(memo.inertiaBasis, predicted.getBasis()) ||
+      !SameBits(memo.inertiaLocal, body.getInvInertiaDiagLocal()) ||
+      !SameBits(memo.inertia, body.getInvInertiaTensorWorld())) {
+    body.updateInertiaTensor();
+    memo.inertiaBasis = predicted.getBasis();
+    memo.inertiaLocal = body.getInvInertiaDiagLocal();
+    memo.inertia = body.getInvInertiaTensorWorld();
+    memo.placed = true;
+  }
   body.clearForces();
 }
 
@@ -106,7 +137,7 @@ void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info
 
 void PhysicsWorld::Impl::StepBodiesOutside(float dt) {
   for (auto& bp : bodies)
-    if (bp && bp->outside) StepOutside(*bp->body, dt, world.getSolverInfo());
+    if (bp && bp->outside) StepOutside(*bp->body, dt, world.getSolverInfo(), bp->memo);
 }
 
 size_t PhysicsWorld::BodiesSteppedOutside() const {
