@@ -874,6 +874,37 @@ TEST(RigidbodyTest, GravityDragForcesAndKinematic) {
   EXPECT_EQ(pos(5), Vec3(0));
 }
 
+// Gravity, its switch, drag and mass changed between steps count from the next step.
+TEST(RigidbodyTest, SettingsChangedMidFlightCountFromTheNextStep) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  SceneObject& o = SceneObject::Create("Body");
+  Rigidbody& rb = o.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.drag = 0;
+  rb.angularDrag = 0;
+  rb.velocity = {1, 0, 0};
+  auto step = [&] {
+    const Vec3 before = rb.velocity;
+    engine.Frame(kStep);
+    return rb.velocity - before;
+  };
+  EXPECT_EQ(step(), Vec3(0));
+  rb.useGravity = true;
+  EXPECT_NEAR(step().y, -9.81f * float(kStep), 1e-5f);
+  world.SetGravity({0, -20, 0});
+  EXPECT_NEAR(step().y, -20 * float(kStep), 1e-5f);
+  rb.mass = 4;  // gravity pulls every mass alike
+  EXPECT_NEAR(step().y, -20 * float(kStep), 1e-5f);
+  rb.useGravity = false;
+  EXPECT_EQ(step().y, 0);
+  EXPECT_EQ(step().x, 0);
+  rb.drag = 2;  // slowed by drag * velocity per second
+  EXPECT_LT(step().x, -0.5f * 2 * float(kStep) * rb.velocity.x);
+  rb.drag = 0;
+  EXPECT_EQ(step().x, 0);
+}
+
 struct ContactLog : Component {
   std::vector<std::string> with;
   Vec3 normal{0};

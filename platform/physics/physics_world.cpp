@@ -303,6 +303,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   btRigidBody::btRigidBodyConstructionInfo info(br.mass, nullptr, shape, inertia);
   info.m_startWorldTransform = Pose(pos, rot);
   br.body = std::make_unique<btRigidBody>(info);
+  br.pushed = {};  // a new body has none of the settings given to the old one
   br.body->setUserIndex(index);
   br.body->setUserIndex2(kBodyTag);
   br.body->setActivationState(DISABLE_DEACTIVATION);

@@ -218,6 +218,15 @@ struct PhysicsWorld::Impl {
     bool inWorld = false;
     bool outside = false;  // in the world, but stepped by StepOutside
     physics_local::OutsideMemo memo;
+    // The settings PushBodies last gave the body (float fields as bits), which it keeps until
+    // given others: nothing else sets its damping, and only a new mass its gravity.
+    struct Pushed {
+      uint32_t drag = 0, angularDrag = 0, dt = 0;
+      bool damped = false;
+      uint32_t gravity[3] = {0, 0, 0};
+      bool useGravity = false;
+      bool weighed = false;
+    } pushed;
   };
   struct TriggerPair {
     Collider* a;

@@ -2,7 +2,9 @@
 // pulled back, then the trigger and contact events.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/physics_world_local.h"
@@ -160,10 +162,30 @@ void PhysicsWorld::Impl::PushBodies(float dt, Vec3 gravity) {
       body.getCollisionShape()->calculateLocalInertia(bp->mass, inertia);
       body.setMassProps(bp->mass, inertia);
       body.updateInertiaTensor();
+      bp->pushed.weighed = false;  // the new mass weighs the gravity anew
     }
-    body.setDamping(DampingOf(rb.drag, dt), DampingOf(rb.angularDrag, dt));
+    Impl::BodyRec::Pushed& pushed = bp->pushed;
+    const uint32_t drag = std::bit_cast<uint32_t>(rb.drag);
+    const uint32_t angularDrag = std::bit_cast<uint32_t>(rb.angularDrag);
+    const uint32_t step = std::bit_cast<uint32_t>(dt);
+    if (!pushed.damped || pushed.drag != drag || pushed.angularDrag != angularDrag ||
+        pushed.dt != step) {
+      body.setDamping(DampingOf(rb.drag, dt), DampingOf(rb.angularDrag, dt));
+      pushed.drag = drag;
+      pushed.angularDrag = angularDrag;
+      pushed.dt = step;
+      pushed.damped = true;
+    }
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    const uint32_t g[3] = {std::bit_cast<uint32_t>(gravity.x), std::bit_cast<uint32_t>(gravity.y),
+                           std::bit_cast<uint32_t>(gravity.z)};
+    if (!pushed.weighed || pushed.useGravity != rb.useGravity ||
+        (rb.useGravity && !std::equal(g, g + 3, pushed.gravity))) {
+      body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+      std::copy(g, g + 3, pushed.gravity);
+      pushed.useGravity = rb.useGravity;
+      pushed.weighed = true;
+    }
     if (rb.velocity != rb.stepVelocity_) body.setLinearVelocity(ToBt(rb.velocity));
     if (rb.angularVelocity != rb.stepAngularVelocity_)
       body.setAngularVelocity(ToBt(rb.angularVelocity));
