@@ -424,6 +424,7 @@ TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
     float dt;
   };
   const btQuaternion turned(btVector3(0.3f, -1, 0.2f).normalized(), 2.1f);
+  // clang-format off
   const Case cases[] = {
       {"bullet", 1, {0, 0, 0}, 0, 0, {3, -0.0f, 150}, {0, -0.0f, 0}, turned, {1, 1.6f, -4}, false,
        1.0f / 60},
@@ -441,11 +442,14 @@ TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
        {1e5f, -3e4f, 7e5f}, true, 1.0f / 30},
       {"no time", 1, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned, {0, 0, 0}, true,
        0},
+      {"infinite mass", INFINITY, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned,
+       {0, 0, 0}, false, 0.02f},
       {"a negative step, nothing pushing", 1, {0, 0, 0}, 0, 0, {1, -0.0f, -0.0f}, {-0.0f, 0, 0},
        turned, {0, 0, 0}, false, -0.02f},
       {"a negative step", 1, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned, {0, 0, 0},
        true, -0.02f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     btDefaultCollisionConfiguration config;

@@ -70,12 +70,13 @@ void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info
   if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(dt);
   // The solver's set-up: the forces' impulses and the gyroscopic term. With no angular velocity
   // (and a finite pose) that term is a zero vector, and the sum below then comes out the same
-  // without it (the write-back's zero delta makes the velocity +0 first).
-  const btVector3& w = body.getAngularVelocity();
+  // without it (the write-back's zero delta makes the velocity +0 first). A body without inverse
+  // mass (an infinite one) is the solver's fixed body: nothing is set up or written back.
   const btScalar invMass = body.getInvMass();
-  const btVector3 forceImpulse = body.getTotalForce() * invMass * dt;
-  btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
   if (invMass != 0) {
+    const btVector3& w = body.getAngularVelocity();
+    const btVector3 forceImpulse = body.getTotalForce() * invMass * dt;
+    btVector3 torqueImpulse = body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt;
     const int flags = body.getFlags();
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
       torqueImpulse -= body.computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) *
@@ -89,15 +90,15 @@ void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info
         still = std::isfinite(b[i].x()) && std::isfinite(b[i].y()) && std::isfinite(b[i].z());
       if (!still) torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
     }
+    // The write-back: the solver's zero deltas added (which turns -0 into +0), then the impulses.
+    const btVector3 zero(0, 0, 0);
+    btVector3 linear = body.getLinearVelocity();
+    btVector3 angular = w;
+    linear += zero;
+    angular += zero;
+    body.setLinearVelocity(linear + forceImpulse);
+    body.setAngularVelocity(angular + torqueImpulse);
   }
-  // The write-back: the solver's zero deltas added (which turns -0 into +0), then the impulses.
-  const btVector3 zero(0, 0, 0);
-  btVector3 linear = body.getLinearVelocity();
-  btVector3 angular = w;
-  linear += zero;
-  angular += zero;
-  body.setLinearVelocity(linear + forceImpulse);
-  body.setAngularVelocity(angular + torqueImpulse);
   // Integrating the transforms (btTransformUtil::integrateTransform: the origin moved by the
   // velocity; the basis turned, which depends on the basis, spin and step alone), then the
   // forces cleared.
