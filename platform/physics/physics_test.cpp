@@ -806,16 +806,17 @@ std::vector<uint32_t> BodiesRun(bool outside, size_t& steppedOutside) {
       }
       engine.Frame(kStep);
       for (const RayCastHit& hit : Physics::RayCastAll({-8, 1, 20}, {1, 0, 0}, 16, Layers::kAll)) {
-        bits.push_back(static_cast<uint32_t>(std::hash<std::string>{}(hit.collider->Object().Name())));
+        bits.push_back(
+            static_cast<uint32_t>(std::hash<std::string>{}(hit.collider->Object().Name())));
         bits.push_back(std::bit_cast<uint32_t>(hit.distance));
       }
       for (Rigidbody* rb : bodies) {
         if (!rb) continue;
         const Transform& t = rb->GetTransform();
-        for (float v : {t.Position().x, t.Position().y, t.Position().z, t.Rotation().x,
-                        t.Rotation().y, t.Rotation().z, t.Rotation().w, rb->velocity.x,
-                        rb->velocity.y, rb->velocity.z, rb->angularVelocity.x,
-                        rb->angularVelocity.y, rb->angularVelocity.z})
+        for (float v :
+             {t.Position().x, t.Position().y, t.Position().z, t.Rotation().x, t.Rotation().y,
+              t.Rotation().z, t.Rotation().w, rb->velocity.x, rb->velocity.y, rb->velocity.z,
+              rb->angularVelocity.x, rb->angularVelocity.y, rb->angularVelocity.z})
           bits.push_back(std::bit_cast<uint32_t>(v));
       }
     }
@@ -833,8 +834,7 @@ TEST(RigidbodyTest, BodiesWithoutCollidersMoveTheSameSteppedOutsideBullet) {
   EXPECT_EQ(outside, 8u);  // all left at the end but the crate
   ASSERT_EQ(a.size(), b.size());
   const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin());
-  EXPECT_EQ(ia, a.end()) << "first difference at value " << (ia - a.begin()) << " of "
-                         << a.size();
+  EXPECT_EQ(ia, a.end()) << "first difference at value " << (ia - a.begin()) << " of " << a.size();
 }
 
 TEST(RigidbodyTest, GravityDragForcesAndKinematic) {

@@ -168,7 +168,7 @@ struct OutsideMemo {
   btMatrix3x3 from, to;  // a step's basis before and after turning
   btVector3 spin{0, 0, 0};
   btScalar dt = 0;
-  bool turned = false;  // from, to, spin and dt hold a step
+  bool turned = false;                // from, to, spin and dt hold a step
   btMatrix3x3 inertiaBasis, inertia;  // the inverse inertia in the world at a basis
   btVector3 inertiaLocal{0, 0, 0};
   bool placed = false;  // inertiaBasis, inertia and inertiaLocal hold one
