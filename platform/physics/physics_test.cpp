@@ -1067,6 +1067,38 @@ TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
   EXPECT_GT(drone.GetTransform().Position().z, 1.0f);
 }
 
+// A collider put under a flying body, or taken from under it, between steps (no collider or
+// body registering then) is found where the body's step leaves it.
+TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject::Create("Light", &drone);  // a child without colliders
+  SceneObject& pod = SceneObject::Create("Pod");
+  pod.GetTransform().SetPosition({2, 0, -3});
+  pod.Add<SphereCollider>().radius = 0.25f;
+  auto found = [&](int frame) {
+    const Vec3 at = pod.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << "frame " << frame;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << "frame " << frame;
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
+        << "frame " << frame;
+  };
+  for (int i = 0; i < 30; ++i) {
+    if (i == 5) {
+      pod.GetTransform().SetParent(&drone.GetTransform(), false);
+      pod.GetTransform().SetLocalPosition({2, 0, 0});
+    }
+    if (i == 20) pod.GetTransform().SetParent(nullptr);
+    engine.Frame(kStep);
+    found(i);
+  }
+  EXPECT_GT(pod.GetTransform().Position().z, 1.0f);  // it flew with the drone for a while
+}
+
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among
 // them: a crate rests on a shelf, falls when the shelf is taken from under it, lands on the shelf
 // again once it has been slid back step by step, and the crowd's colliders never meet each other.
