@@ -389,6 +389,135 @@ TEST(DynamicsWorldTest, PredictiveContactsOnlyForBodiesThatSweep) {
   }
 }
 
+// The bits of a body's state that carry into its next steps and into the scene.
+std::vector<uint32_t> BodyBits(const btRigidBody& b) {
+  std::vector<uint32_t> out;
+  auto add = [&](const btVector3& v) {
+    for (int i = 0; i < 3; ++i) out.push_back(std::bit_cast<uint32_t>(v[i]));
+  };
+  const btTransform& t = b.getWorldTransform();
+  add(t.getOrigin());
+  for (int i = 0; i < 3; ++i) add(t.getBasis()[i]);
+  add(b.getLinearVelocity());
+  add(b.getAngularVelocity());
+  for (int i = 0; i < 3; ++i) add(b.getInvInertiaTensorWorld()[i]);
+  add(b.getTotalForce());
+  add(b.getTotalTorque());
+  add(b.getInterpolationLinearVelocity());
+  add(b.getInterpolationAngularVelocity());
+  add(b.getInterpolationWorldTransform().getOrigin());
+  return out;
+}
+
+// Twin bodies, one stepped by Bullet and one by StepOutside, given the same settings, pushes and
+// velocity writes at every step, keep the same state to the bit.
+TEST(DynamicsWorldTest, BodiesSteppedOutsideMoveAsBulletStepsThem) {
+  struct Case {
+    const char* name;
+    float mass;
+    btVector3 gravity;
+    float linearDamping, angularDamping;
+    btVector3 velocity, spin;
+    btQuaternion rotation;
+    btVector3 position;
+    bool pushes;  // random forces, impulses and torques each step
+    float dt;
+  };
+  const btQuaternion turned(btVector3(0.3f, -1, 0.2f).normalized(), 2.1f);
+  // clang-format off
+  const Case cases[] = {
+      {"bullet", 1, {0, 0, 0}, 0, 0, {3, -0.0f, 150}, {0, -0.0f, 0}, turned, {1, 1.6f, -4}, false,
+       1.0f / 60},
+      {"shell", 0.02f, {0, -9.81f, 0}, 0.0017f, 0.05f, {-1.5f, 2, 0.4f}, {0, 0, 0}, turned,
+       {0, 2, 0}, false, 0.02f},
+      {"spinning with pushes", 2, {0, -9.81f, 0}, 0.1f, 0.3f, {1, 0, -2}, {5, -3, 2},
+       btQuaternion::getIdentity(), {0, 0, 0}, true, 0.02f},
+      {"spin beyond the clamp", 1, {0, 0, 0}, 0, 0, {0, 0, 0}, {200, 0, 50}, turned, {0, 0, 0},
+       false, 1.0f / 60},
+      {"slow spin", 0.5f, {0, 0, 0}, 0, 0.02f, {0, 0, 1}, {1e-4f, 0, -2e-4f}, turned, {0, 0, 0},
+       false, 0.02f},
+      {"still with pushes", 0.0001f, {0, 0, 0}, 0, 0, {0, 0, 0}, {0, 0, 0}, turned, {0, 0, 0},
+       true, 0.02f},
+      {"far away", 3, {0, -9.81f, 0}, 0.5f, 0.5f, {40, 0, -7}, {0.5f, 0.1f, 0}, turned,
+       {1e5f, -3e4f, 7e5f}, true, 1.0f / 30},
+      {"no time", 1, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned, {0, 0, 0}, true,
+       0},
+      {"infinite mass", INFINITY, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned,
+       {0, 0, 0}, false, 0.02f},
+      {"a negative step, nothing pushing", 1, {0, 0, 0}, 0, 0, {1, -0.0f, -0.0f}, {-0.0f, 0, 0},
+       turned, {0, 0, 0}, false, -0.02f},
+      {"a negative step", 1, {0, -9.81f, 0}, 0.1f, 0.1f, {1, 2, 3}, {1, 0, 0}, turned, {0, 0, 0},
+       true, -0.02f},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    physics_local::DynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    btSphereShape shape(0.01f);
+    auto make = [&] {
+      btRigidBody::btRigidBodyConstructionInfo info(c.mass, nullptr, &shape,
+                                                    btVector3(1, 1, 1) * (0.1f * c.mass));
+      info.m_startWorldTransform = btTransform(c.rotation, c.position);
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      body->setLinearVelocity(c.velocity);
+      body->setAngularVelocity(c.spin);
+      body->setCollisionFlags(body->getCollisionFlags() |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addRigidBody(body.get(), 0, 0);
+      return body;
+    };
+    auto inside = make();
+    auto outside = make();
+    ASSERT_TRUE(world.StepOutsideFromNowOn(*outside));
+    ASSERT_EQ(world.getNonStaticRigidBodies().size(), 1);
+    physics_local::OutsideMemo memo;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> push(-3, 3);
+    for (int step = 0; step < 240; ++step) {
+      const btVector3 force(push(rng), push(rng), push(rng)), impulse(push(rng), 0, push(rng));
+      const btVector3 torque(push(rng), push(rng), 0), twist(0, push(rng) * 0.1f, push(rng));
+      const bool write = step % 50 == 49;
+      const btVector3 written(push(rng) * 10, -0.0f, push(rng));
+      for (btRigidBody* b : {inside.get(), outside.get()}) {
+        if (step == 100) {  // a mass change, as the world makes it
+          btVector3 inertia;
+          shape.calculateLocalInertia(c.mass * 3, inertia);
+          b->setMassProps(c.mass * 3, inertia);
+          b->updateInertiaTensor();
+        }
+        if (step == 150) {  // moved by its transform, as the world moves it (no new inertia)
+          b->setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), c.position));
+          b->setInterpolationWorldTransform(b->getWorldTransform());
+        }
+        b->setDamping(c.linearDamping, c.angularDamping);
+        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(c.gravity);
+        if (write) b->setLinearVelocity(written);
+        if (c.pushes) {
+          b->applyCentralForce(force);
+          b->applyCentralImpulse(impulse * 0.01f);
+          b->applyTorque(torque);
+          b->applyTorqueImpulse(twist * 0.01f);
+        }
+      }
+      world.stepSimulation(c.dt, 0);
+      physics_local::StepOutside(*outside, c.dt, world.getSolverInfo(), memo);
+      ASSERT_EQ(BodyBits(*inside), BodyBits(*outside)) << "after step " << step;
+    }
+    // Bullet moved the one inside at all (this compares two motions, not two bodies at rest).
+    if (c.dt != 0) {
+      EXPECT_NE(inside->getWorldTransform().getOrigin(), c.position);
+    }
+    world.removeRigidBody(outside.get());
+    world.removeRigidBody(inside.get());
+  }
+}
+
 TEST_F(RayCastTest, SphereCastStopsWhereTheSphereTouches) {
   auto hit = Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, Layers::kAll);
   ASSERT_TRUE(hit);
@@ -606,6 +735,108 @@ TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {
   EXPECT_EQ(hit->rigidbody.Get(), &rb);
 }
 
+// A scene of bodies run for 200 steps, every body's pose and velocities after each step as bits:
+// bodies without colliders given every kind of push, velocity writes, teleports, a mass change,
+// a switch to kinematic and back, a collider added and taken away, switched off and on, made and
+// ended mid-run, beside a crate that lands on the ground and is ended later. Posts move by small
+// and large steps each frame; what a ray through them hits, in order, is kept too.
+std::vector<uint32_t> BodiesRun(bool outside, size_t& steppedOutside) {
+  physics_local::stepOutsideBullet = outside;
+  std::vector<uint32_t> bits;
+  {
+    EngineWith<PhysicsWorld> engine;
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    std::vector<Rigidbody*> bodies;
+    auto body = [&](const std::string& name, Vec3 at) -> Rigidbody& {
+      SceneObject& o = SceneObject::Create(name);
+      o.GetTransform().SetPositionAndRotation(at, math::Euler(10.0f * bodies.size(), 33, -5));
+      Rigidbody& rb = o.Add<Rigidbody>();
+      bodies.push_back(&rb);
+      return rb;
+    };
+    bodies.push_back(&Box("Crate", {0, 3, 0}, {1, 1, 1}).Add<Rigidbody>());
+    std::vector<SceneObject*> posts;
+    for (int i = 0; i < 12; ++i)
+      posts.push_back(&Box("Post" + std::to_string(i), {float(i) - 6, 1, 20}, {0.5f, 2, 0.5f}));
+    for (int i = 0; i < 8; ++i) {
+      Rigidbody& rb = body("Body" + std::to_string(i), {float(i) * 3 - 10, 2, float(i)});
+      rb.mass = 0.5f + 0.75f * float(i);
+      rb.drag = i % 3 == 0 ? 0 : 0.1f * float(i);
+      rb.angularDrag = i % 2 ? 0 : 0.05f;
+      rb.useGravity = i % 2 == 0;
+      rb.velocity = {float(i) - 3, 0.5f * float(i), -0.0f};
+      rb.angularVelocity = i % 4 == 1 ? Vec3{0.3f * float(i), -1, 2} : Vec3{0};
+    }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> push(-4, 4);
+    const ForceMode modes[] = {ForceMode::Force, ForceMode::Impulse, ForceMode::VelocityChange,
+                               ForceMode::Acceleration};
+    Collider* added = nullptr;
+    for (int f = 0; f < 200; ++f) {
+      if (f % 7 == 0) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+          if (!bodies[i]) continue;
+          bodies[i]->AddForce({push(rng), push(rng), push(rng)}, modes[(i + size_t(f)) % 4]);
+          bodies[i]->AddTorque({push(rng), 0, push(rng)}, modes[(i + size_t(f) / 7) % 4]);
+        }
+      }
+      if (f == 30) {
+        bodies[2]->velocity = {5, 1, -0.0f};
+        bodies[2]->angularVelocity = {0, 3, 0};
+      }
+      if (f == 40)
+        bodies[3]->GetTransform().SetPositionAndRotation({1, 8, 1}, math::Euler(0, 90, 45));
+      if (f == 50) bodies[4]->mass = 5;
+      if (f == 60) bodies[5]->isKinematic = true;
+      if (f == 90) bodies[5]->isKinematic = false;
+      if (f == 70) added = &bodies[6]->Object().Add<SphereCollider>();
+      if (f == 120) added->SetEnabled(false);
+      if (f == 100) bodies[7]->SetEnabled(false);
+      if (f == 110) bodies[7]->SetEnabled(true);
+      if (f == 80) body("Late", {0, 5, -3}).velocity = {0, 0, 30};
+      for (size_t i = 0; i < bodies.size(); i += 8) {
+        if (f != 130 + int(i)) continue;
+        Remove(bodies[i]->Object());
+        bodies[i] = nullptr;
+      }
+      for (size_t i = 0; i < posts.size(); ++i) {
+        const float swing = i % 3 == 0 ? 3.0f : 0.05f;
+        posts[i]->GetTransform().SetPosition(
+            {float(i) - 6 + swing * std::sin(0.1f * float(f + int(i))), 1, 20});
+      }
+      engine.Frame(kStep);
+      for (const RayCastHit& hit : Physics::RayCastAll({-8, 1, 20}, {1, 0, 0}, 16, Layers::kAll)) {
+        bits.push_back(
+            static_cast<uint32_t>(std::hash<std::string>{}(hit.collider->Object().Name())));
+        bits.push_back(std::bit_cast<uint32_t>(hit.distance));
+      }
+      for (Rigidbody* rb : bodies) {
+        if (!rb) continue;
+        const Transform& t = rb->GetTransform();
+        for (float v :
+             {t.Position().x, t.Position().y, t.Position().z, t.Rotation().x, t.Rotation().y,
+              t.Rotation().z, t.Rotation().w, rb->velocity.x, rb->velocity.y, rb->velocity.z,
+              rb->angularVelocity.x, rb->angularVelocity.y, rb->angularVelocity.z})
+          bits.push_back(std::bit_cast<uint32_t>(v));
+      }
+    }
+    steppedOutside = engine.Service<PhysicsWorld>().BodiesSteppedOutside();
+  }
+  physics_local::stepOutsideBullet = true;
+  return bits;
+}
+
+TEST(RigidbodyTest, BodiesWithoutCollidersMoveTheSameSteppedOutsideBullet) {
+  size_t inBullet = 0, outside = 0;
+  const std::vector<uint32_t> a = BodiesRun(false, inBullet);
+  const std::vector<uint32_t> b = BodiesRun(true, outside);
+  EXPECT_EQ(inBullet, 0u);
+  EXPECT_EQ(outside, 8u);  // all left at the end but the crate
+  ASSERT_EQ(a.size(), b.size());
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin());
+  EXPECT_EQ(ia, a.end()) << "first difference at value " << (ia - a.begin()) << " of " << a.size();
+}
+
 TEST(RigidbodyTest, GravityDragForcesAndKinematic) {
   EngineWith<PhysicsWorld> engine;
   struct Case {
@@ -645,6 +876,37 @@ TEST(RigidbodyTest, GravityDragForcesAndKinematic) {
   EXPECT_LT(bodies[4]->velocity.x, 1.0f);
   EXPECT_GT(bodies[4]->velocity.x, 0.5f);
   EXPECT_EQ(pos(5), Vec3(0));
+}
+
+// Gravity, its switch, drag and mass changed between steps count from the next step.
+TEST(RigidbodyTest, SettingsChangedMidFlightCountFromTheNextStep) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  SceneObject& o = SceneObject::Create("Body");
+  Rigidbody& rb = o.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.drag = 0;
+  rb.angularDrag = 0;
+  rb.velocity = {1, 0, 0};
+  auto step = [&] {
+    const Vec3 before = rb.velocity;
+    engine.Frame(kStep);
+    return rb.velocity - before;
+  };
+  EXPECT_EQ(step(), Vec3(0));
+  rb.useGravity = true;
+  EXPECT_NEAR(step().y, -9.81f * float(kStep), 1e-5f);
+  world.SetGravity({0, -20, 0});
+  EXPECT_NEAR(step().y, -20 * float(kStep), 1e-5f);
+  rb.mass = 4;  // gravity pulls every mass alike
+  EXPECT_NEAR(step().y, -20 * float(kStep), 1e-5f);
+  rb.useGravity = false;
+  EXPECT_EQ(step().y, 0);
+  EXPECT_EQ(step().x, 0);
+  rb.drag = 2;  // slowed by drag * velocity per second
+  EXPECT_LT(step().x, -0.5f * 2 * float(kStep) * rb.velocity.x);
+  rb.drag = 0;
+  EXPECT_EQ(step().x, 0);
 }
 
 struct ContactLog : Component {
@@ -803,6 +1065,38 @@ TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
     EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll));
   }
   EXPECT_GT(drone.GetTransform().Position().z, 1.0f);
+}
+
+// A collider put under a flying body, or taken from under it, between steps (no collider or
+// body registering then) is found where the body's step leaves it.
+TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject::Create("Light", &drone);  // a child without colliders
+  SceneObject& pod = SceneObject::Create("Pod");
+  pod.GetTransform().SetPosition({2, 0, -3});
+  pod.Add<SphereCollider>().radius = 0.25f;
+  auto found = [&](int frame) {
+    const Vec3 at = pod.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << "frame " << frame;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << "frame " << frame;
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
+        << "frame " << frame;
+  };
+  for (int i = 0; i < 30; ++i) {
+    if (i == 5) {
+      pod.GetTransform().SetParent(&drone.GetTransform(), false);
+      pod.GetTransform().SetLocalPosition({2, 0, 0});
+    }
+    if (i == 20) pod.GetTransform().SetParent(nullptr);
+    engine.Frame(kStep);
+    found(i);
+  }
+  EXPECT_GT(pod.GetTransform().Position().z, 1.0f);  // it flew with the drone for a while
 }
 
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among

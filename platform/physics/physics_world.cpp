@@ -269,6 +269,7 @@ inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
 inline void PhysicsWorld::Impl::DetachBody(BodyRec& b) {
   if (b.inWorld) world.removeRigidBody(b.body.get());
   b.inWorld = false;
+  b.outside = false;
 }
 
 // Rebuilds a dynamic body around its member colliders, keeping its pose and velocities.
@@ -302,6 +303,7 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   btRigidBody::btRigidBodyConstructionInfo info(br.mass, nullptr, shape, inertia);
   info.m_startWorldTransform = Pose(pos, rot);
   br.body = std::make_unique<btRigidBody>(info);
+  br.pushed = {};  // a new body has none of the settings given to the old one
   br.body->setUserIndex(index);
   br.body->setUserIndex2(kBodyTag);
   br.body->setActivationState(DISABLE_DEACTIVATION);
@@ -313,6 +315,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRec& br, int index) {
   world.addRigidBody(br.body.get(), br.members.empty() ? 0 : kGroupBody,
                      br.members.empty() ? 0 : (kGroupBody | kGroupSolid));
   br.inWorld = true;
+  // Without colliders it meets nothing: the step moves it by the same arithmetic for much less.
+  br.outside = br.members.empty() && stepOutsideBullet && world.StepOutsideFromNowOn(*br.body);
   br.version = t.Version();
   br.dirty = false;
 }
@@ -371,8 +375,6 @@ void PhysicsWorld::Impl::RebuildStructure() {
         AttachStandalone(*r, i);
       }
     }
-    for (size_t i = 0; i < bodies.size(); ++i)
-      if (BodyRec* b = bodies[i].get()) members[i] = b->members;
   }
   pendingColliders.clear();
   for (size_t i = 0; i < colliders.size() && !onlyPending; ++i) {
@@ -402,9 +404,11 @@ void PhysicsWorld::Impl::RebuildStructure() {
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRec* b = bodies[i].get();
     if (!b) continue;
-    if (b->kinematic != b->b->isKinematic || b->members != members[i]) b->dirty = true;
+    // Only pending colliders placed: every body keeps the members it has.
+    if (b->kinematic != b->b->isKinematic || (!onlyPending && b->members != members[i]))
+      b->dirty = true;
     b->kinematic = b->b->isKinematic;
-    b->members = members[i];
+    if (!onlyPending) b->members = members[i];
     if (b->kinematic) {
       DetachBody(*b);
       b->body.reset();

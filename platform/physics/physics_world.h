@@ -49,6 +49,8 @@ class PhysicsWorld : public EngineService {
   size_t ColliderCount() const;
   // Trigger pairs currently in contact (entered and not yet exited).
   size_t TriggerPairCount() const;
+  // Bodies without colliders, which the step moves by Bullet's arithmetic outside Bullet.
+  size_t BodiesSteppedOutside() const;
 
   Vec3 Gravity() const { return gravity_; }
   void SetGravity(Vec3 g);

@@ -10,6 +10,8 @@
 #endif
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -136,7 +138,51 @@ struct ColliderBroadphase : btDbvtBroadphase {
 struct DynamicsWorld : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar timeStep) override;
+  // Leaves a body that meets nothing to StepOutside from now on: it stays among the world's
+  // objects (its proxy, its place in their list, the numbering of islands: the bodies still
+  // stepped here meet each other in the same order), but is no longer stepped here, and counts as
+  // asleep to the islands, so the solver no longer sets it up. Bodies with a motion threshold
+  // (sweeps) stay. Undone only by removing the body from the world.
+  bool StepOutsideFromNowOn(btRigidBody& body);
+  // stepSimulation(dt, 0), or, while it would step no body (all are left to StepOutside) and
+  // has no pair, constraint or action, only what of it then still leaves a trace: the
+  // broadphase's pass, whose rebalancing of its trees later queries see. Everything else it would
+  // do (islands of single bodies, an empty solve) it does anew before it is read.
+  void Step(btScalar dt);
 };
+
+// Bit for bit equality of the x, y, z lanes (the fourth lane of Bullet's vectors is padding).
+inline bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
+         std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
+         std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
+}
+inline bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+  return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+
+// What StepOutside last worked out of a body's turn and inverse inertia, from which inputs: both
+// are functions of those alone, and a body that doesn't turn often comes to a basis that a step
+// gives back unchanged, so they come out as they did without being worked out again.
+struct OutsideMemo {
+  btMatrix3x3 from, to;  // a step's basis before and after turning
+  btVector3 spin{0, 0, 0};
+  btScalar dt = 0;
+  bool turned = false;                // from, to, spin and dt hold a step
+  btMatrix3x3 inertiaBasis, inertia;  // the inverse inertia in the world at a basis
+  btVector3 inertiaLocal{0, 0, 0};
+  bool placed = false;  // inertiaBasis, inertia and inertiaLocal hold one
+};
+
+// One step of a body left to StepOutside, to the bit as stepSimulation(dt, 0) moves a body that
+// is always active and meets nothing: gravity, damping, the solver's set-up and write-back with
+// nothing to solve (forces' impulses, the gyroscopic term, zero deltas added), the integration
+// and the forces cleared. Bodies built here have no additional damping.
+void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info,
+                 OutsideMemo& memo);
+
+// Off: every body is stepped by Bullet itself (tests compare the two ways).
+inline bool stepOutsideBullet = true;
 
 }  // namespace physics_local
 
@@ -170,6 +216,17 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSphereShape> placeholder;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
+    bool outside = false;  // in the world, but stepped by StepOutside
+    physics_local::OutsideMemo memo;
+    // The settings PushBodies last gave the body (float fields as bits), which it keeps until
+    // given others: nothing else sets its damping, and only a new mass its gravity.
+    struct Pushed {
+      uint32_t drag = 0, angularDrag = 0, dt = 0;
+      bool damped = false;
+      uint32_t gravity[3] = {0, 0, 0};
+      bool useGravity = false;
+      bool weighed = false;
+    } pushed;
   };
   struct TriggerPair {
     Collider* a;
@@ -310,6 +367,7 @@ struct PhysicsWorld::Impl {
   // Stepping (physics_world_step.cpp).
   void PushBodies(float dt, Vec3 gravity);
   void ApplyPush(btRigidBody& body, const Rigidbody::Push& p, float dt);
+  void StepBodiesOutside(float dt);
   void PullBodies();
   bool CarriesColliders(const SceneObject& o, bool below) const;
   bool pulledColliders = false;  // the last PullBodies moved a body that carries colliders
