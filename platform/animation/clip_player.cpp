@@ -85,13 +85,14 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   if (!state) state = states_.emplace_back(std::make_unique<ClipState>()).get();
   state->name_ = std::move(name);
   state->clip_ = std::move(newClip);
-  state->channels_.clear();
+  state->tracks_.clear();
   const std::vector<Track>& tracks = state->clip_->Tracks();
-  state->channels_.reserve(tracks.size());
+  state->tracks_.reserve(tracks.size());
   // The first clip usually names every channel (a walk moves every bone): room at once.
   if (channels_.empty()) channels_.reserve(tracks.size());
-  for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
-  state->cursors_.assign(state->channels_.size(), 0);
+  const size_t known = channels_.size();
+  for (const Track& track : tracks) state->tracks_.push_back({ChannelFor(track), 0});
+  if (channels_.size() > known) namers_.push_back(state->clip_);
   lonePose_ = {};
   return *state;
 }
@@ -114,13 +115,13 @@ const ClipState* ClipPlayer::State(std::string_view name) const {
 int ClipPlayer::ChannelFor(const Track& track) {
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Channel& c = channels_[i];
-    if (c.kind == track.kind && c.path == track.path && c.property == track.property)
+    if (c.kind == track.kind && c.named->path == track.path &&
+        c.named->property == track.property)
       return static_cast<int>(i);
   }
   Channel& c = channels_.emplace_back();
-  c.path = track.path;
+  c.named = &track;
   c.kind = track.kind;
-  c.property = track.property;
   return static_cast<int>(channels_.size() - 1);
 }
 
@@ -455,8 +456,9 @@ bool ClipPlayer::ComputeWeights(const WeightTally& tally, ClipState*& only) {
 void ClipPlayer::Accumulate(ClipState& state, float t) {
   const std::vector<Track>& tracks = state.clip_->Tracks();
   for (size_t i = 0; i < tracks.size(); ++i) {
-    Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
+    ClipState::TrackSlot& slot = state.tracks_[i];
+    Channel& c = channels_[static_cast<size_t>(slot.channel)];
+    __m128 v = tracks[i].SampleLanes(t, slot.cursor);
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
@@ -472,7 +474,7 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
 }
 
 Transform* ClipPlayer::FindTarget(Channel& c) {
-  Transform* t = GetTransform().Find(c.path);
+  Transform* t = GetTransform().Find(c.named->path);
   c.target = t ? &t->Object() : nullptr;
   c.bone = t;
   return t;
@@ -529,7 +531,7 @@ bool ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
       for (const auto& comp : tr.Object().Components())
         if (!comp->Removed())
           if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
-            animatable->SetAnimatedValue(c.property, v.x);
+            animatable->SetAnimatedValue(c.named->property, v.x);
       return true;  // delivered every time
   }
   return false;

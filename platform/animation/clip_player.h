@@ -70,8 +70,11 @@ class ClipState {
   bool justStarted_ = false;     // its first advance counts only the game time since the start
   double startTime_ = 0;         // game time of the start
   float effectiveWeight_ = 0;    // share of the pose in the current sample
-  std::vector<int> channels_;    // channel of each track of the clip
-  std::vector<size_t> cursors_;  // key index of each track at the last sample
+  struct TrackSlot {
+    int channel;    // the player's channel the track drives
+    size_t cursor;  // key index at the last sample
+  };
+  std::vector<TrackSlot> tracks_;  // one for each track of the clip
 };
 
 class ClipPlayer : public Component {
@@ -119,9 +122,9 @@ class ClipPlayer : public Component {
 
  private:
   struct Channel {
-    std::string path;
+    // The track that named the channel (its path, kind and property), kept by namers_.
+    const Track* named = nullptr;
     TrackKind kind;
-    std::string property;
     Ref<SceneObject> target;    // looked up again while empty
     Transform* bone = nullptr;  // target's transform, good while target's handle resolves
     Vec4 sum{0};
@@ -165,6 +168,7 @@ class ClipPlayer : public Component {
 
   std::vector<std::unique_ptr<ClipState>> states_;
   std::vector<Channel> channels_;
+  std::vector<ClipRef> namers_;  // the clips whose tracks named channels
   // The channel sums are those of this lone clip at this sample time and weight.
   struct LonePose {
     const ClipState* state = nullptr;
