@@ -231,9 +231,9 @@ void ClipPlayer::Update(float dt) {
 }
 
 namespace {
-// A clip whose sample time stays its length whatever the time moves on to (past the end).
-bool HoldsItsEnd(const ClipState& s, double time) {
-  const float length = s.Length();
+// A clip of this length whose sample time stays its length whatever the time moves on to (past
+// the end).
+bool HoldsItsEnd(const ClipState& s, float length, double time) {
   return s.GetWrapMode() == WrapMode::ClampForever && length > 0 &&
          static_cast<float>(time) >= length;
 }
@@ -246,10 +246,10 @@ bool ClipPlayer::HeldStep(float dt) {
   ClipState& s = *held_.state;
   if (states_.size() != 1 || states_[0].get() != &s || !synced_.empty() || !s.enabled_ ||
       s.fading_ || s.justStarted_ || std::bit_cast<uint32_t>(s.weight_) != held_.weightBits ||
-      lonePose_.state != &s)
+      lonePose_.state != &s || s.clip_.get() != held_.clip)
     return false;
   const double time = s.time_ + static_cast<double>(dt) * s.speed_;
-  if (!HoldsItsEnd(s, time)) return false;
+  if (!HoldsItsEnd(s, held_.length, time)) return false;
   for (const Channel& c : channels_) {
     if (c.weight <= 0) continue;
     if (!c.bone || !ResolveHandle(c.target.GetHandle()) || c.bone->Version() != c.shownVersion)
@@ -263,11 +263,11 @@ void ClipPlayer::HoldIfSettled(bool quiet) {
   if (!quiet || states_.size() != 1 || !synced_.empty()) return;
   ClipState& s = *states_[0];
   if (!s.enabled_ || s.fading_ || s.justStarted_ || s.finished_ || lonePose_.state != &s ||
-      !HoldsItsEnd(s, s.time_))
+      !HoldsItsEnd(s, s.Length(), s.time_))
     return;
   for (Channel& c : channels_)
     if (c.weight > 0) c.shownVersion = c.bone->Version();
-  held_ = {&s, std::bit_cast<uint32_t>(s.weight_)};
+  held_ = {&s, std::bit_cast<uint32_t>(s.weight_), s.clip_.get(), s.Length()};
 }
 
 void ClipPlayer::WeightTally::Add(ClipState& s) {

@@ -181,6 +181,8 @@ class ClipPlayer : public Component {
   struct Held {
     ClipState* state = nullptr;
     uint32_t weightBits = 0;
+    const Clip* clip = nullptr;  // the state's clip then, and its length
+    float length = 0;
   } held_;
   struct SyncedLayer {
     int layer;
