@@ -85,14 +85,15 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   if (!state) state = states_.emplace_back(std::make_unique<ClipState>()).get();
   state->name_ = std::move(name);
   state->clip_ = std::move(newClip);
-  state->tracks_.clear();
+  state->channels_.clear();
   const std::vector<Track>& tracks = state->clip_->Tracks();
-  state->tracks_.reserve(tracks.size());
+  state->channels_.reserve(tracks.size());
   // The first clip usually names every channel (a walk moves every bone): room at once.
   if (channels_.empty()) channels_.reserve(tracks.size());
   const size_t known = channels_.size();
-  for (const Track& track : tracks) state->tracks_.push_back({ChannelFor(track), 0});
+  for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
   if (channels_.size() > known) namers_.push_back(state->clip_);
+  state->cursors_.assign(tracks.size(), 0);
   lonePose_ = {};
   return *state;
 }
@@ -454,11 +455,19 @@ bool ClipPlayer::ComputeWeights(const WeightTally& tally, ClipState*& only) {
 }
 
 void ClipPlayer::Accumulate(ClipState& state, float t) {
-  const std::vector<Track>& tracks = state.clip_->Tracks();
+  const Clip& clip = *state.clip_;
+  const std::vector<Track>& tracks = clip.Tracks();
+  // Players in step with another of this clip find the samples of this time kept.
+  const Clip::KeptSlot kept = clip.Kept(t);
   for (size_t i = 0; i < tracks.size(); ++i) {
-    ClipState::TrackSlot& slot = state.tracks_[i];
-    Channel& c = channels_[static_cast<size_t>(slot.channel)];
-    __m128 v = tracks[i].SampleLanes(t, slot.cursor);
+    Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
+    __m128 v;
+    if (kept.filled) {
+      v = lanes::Load(kept.samples[i]);
+    } else {
+      v = tracks[i].SampleLanes(t, state.cursors_[i]);
+      if (kept.samples) lanes::Store(kept.samples[i], v);
+    }
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
@@ -471,6 +480,7 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
         c.sum, _mm_add_ps(lanes::Load(c.sum), _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
+  if (!kept.filled) clip.Keep(kept, t);
 }
 
 Transform* ClipPlayer::FindTarget(Channel& c) {

@@ -70,11 +70,8 @@ class ClipState {
   bool justStarted_ = false;     // its first advance counts only the game time since the start
   double startTime_ = 0;         // game time of the start
   float effectiveWeight_ = 0;    // share of the pose in the current sample
-  struct TrackSlot {
-    int channel;    // the player's channel the track drives
-    size_t cursor;  // key index at the last sample
-  };
-  std::vector<TrackSlot> tracks_;  // one for each track of the clip
+  std::vector<int> channels_;    // channel of each track of the clip
+  std::vector<size_t> cursors_;  // key index of each track at the last sample
 };
 
 class ClipPlayer : public Component {

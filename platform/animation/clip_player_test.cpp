@@ -701,6 +701,67 @@ TEST_F(TwinPlayersTest, AHeldPoseSkipsOnlyWhatTheWholeUpdateWouldFindUnchanged) 
   EXPECT_TRUE(lone.player->IsPlaying("fall"));
 }
 
+// Players of one clip that run in step (started in one frame, or in different frames on the
+// same frame steps) share kept samples; players out of step, sent back in time or paused do not
+// find them. Each has a twin that plays a copy of the clip of its own (nothing to share): every
+// bone has its twin's bits, also once more times have been asked for than there are slots.
+TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
+  EngineWith<AnimationService> engine;
+  auto walk = std::make_shared<Clip>("walk", 1.2f, WrapMode::Loop);
+  walk->AddEulerRotation("Leg", {{0, {-22, 0, 0}}, {0.6f, {22, 0, 0}}, {1.2f, {-22, 0, 0}}});
+  walk->AddEulerRotation("Leg/Foot", {{0, {5, 0, 0}}, {0.3f, {30, 0, 0}}, {1.2f, {5, 0, 0}}});
+  walk->AddPosition("Leg", {{0, Vec3{0}}, {0.6f, Vec3{0, 0.1f, 0.2f}}, {1.2f, Vec3{0}}});
+  struct Body {
+    Transform* leg = nullptr;
+    Transform* foot = nullptr;
+    ClipPlayer* player = nullptr;
+  };
+  struct Walker {
+    int startFrame;
+    float speed;
+    Body shared, alone;
+  };
+  const auto makeBody = [](ClipRef clip) {
+    SceneObject& root = SceneObject::Create("Walker");
+    SceneObject& leg = SceneObject::Create("Leg", &root);
+    Body b{&leg.GetTransform(), &SceneObject::Create("Foot", &leg).GetTransform(),
+           &root.Add<ClipPlayer>()};
+    b.player->playAutomatically = false;
+    b.player->AddClip(std::move(clip));
+    return b;
+  };
+  std::vector<Walker> walkers = {{0, 1},  {0, 1},    {0, 1},    {7, 1}, {7, 1},
+                                 {40, 1}, {0, 0.7f}, {3, 1.3f}, {0, 0}, {12, 1}};
+  for (Walker& w : walkers) {
+    w.shared = makeBody(walk);
+    w.alone = makeBody(std::make_shared<Clip>(*walk));
+  }
+  const auto same = [](const auto& a, const auto& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  for (int frame = 0; frame < 700; ++frame) {
+    for (Walker& w : walkers)
+      if (frame == w.startFrame)
+        for (Body* b : {&w.shared, &w.alone}) {
+          b->player->Play("walk");
+          b->player->State("walk")->SetSpeed(w.speed);
+        }
+    if (frame == 300)  // out of step, then in step with the others again
+      for (Body* b : {&walkers.back().shared, &walkers.back().alone})
+        b->player->State("walk")->SetTime(walkers[0].shared.player->State("walk")->Time());
+    engine.Frames(1, kDt);
+    for (size_t k = 0; k < walkers.size(); ++k) {
+      SCOPED_TRACE("walker " + std::to_string(k) + " frame " + std::to_string(frame));
+      const Body &a = walkers[k].shared, &b = walkers[k].alone;
+      ASSERT_TRUE(same(a.leg->LocalRotation(), b.leg->LocalRotation()));
+      ASSERT_TRUE(same(a.leg->LocalPosition(), b.leg->LocalPosition()));
+      ASSERT_TRUE(same(a.foot->LocalRotation(), b.foot->LocalRotation()));
+    }
+  }
+  // The walkers did move (a pose that never changed would match trivially).
+  EXPECT_FALSE(same(walkers[0].shared.leg->LocalRotation(), walkers[6].shared.leg->LocalRotation()));
+}
+
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   Clip clip("turn");
   clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});
