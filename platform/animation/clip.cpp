@@ -147,6 +147,7 @@ Clip& Clip::SetWrapMode(WrapMode mode) {
 
 Track& Clip::NewTrack(std::string path, TrackKind kind, std::string property) {
   keptTracks_ = 0;  // kept samples have a track too few
+  keptAsked_ = keptFound_ = keptPaused_ = 0;
   keptTimes_.clear();
   kept_.clear();
   Track& t = tracks_.emplace_back();

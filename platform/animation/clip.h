@@ -101,20 +101,35 @@ class Clip {
   static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
   KeptSlot FirstKept(float time) const;  // makes the slots
   mutable size_t keptTracks_ = 0;        // the slots' sample count; 0: no slots yet
+  // Players rarely in step (e.g. walkers at speeds of their own) do not pay for the slots: a
+  // clip whose asks seldom find their time stops asking for a while.
+  static constexpr uint32_t kKeptRound = 512, kKeptPause = 8192;
+  mutable uint32_t keptAsked_ = 0, keptFound_ = 0, keptPaused_ = 0;
   mutable std::vector<uint32_t> keptTimes_;  // the time of each slot
   mutable std::vector<Vec4> kept_;
 };
 
 inline Clip::KeptSlot Clip::Kept(float time) const {
+  if (keptPaused_ > 0) {
+    --keptPaused_;
+    return {};
+  }
   if (std::isnan(time)) return {};
   const size_t n = tracks_.size();
   if (keptTracks_ != n || n == 0) return FirstKept(time);
+  if (++keptAsked_ == kKeptRound) {
+    if (keptFound_ < kKeptRound / 8) keptPaused_ = kKeptPause;
+    keptAsked_ = keptFound_ = 0;
+  }
   const uint32_t bits = std::bit_cast<uint32_t>(time);
   static_assert(kKeptTimes == 256);
   const size_t index = (bits * 0x9e3779b1u) >> 24;
   uint32_t& kept = keptTimes_[index];
   Vec4* samples = kept_.data() + index * n;
-  if (kept == bits) return {samples, true, index};
+  if (kept == bits) {
+    ++keptFound_;
+    return {samples, true, index};
+  }
   kept = kNoTime;  // until the caller has filled it
   return {samples, false, index};
 }
