@@ -97,7 +97,7 @@ class Clip {
   WrapMode wrapMode_;
   std::vector<Track> tracks_;
   // Kept samples: a slot per time bits (by a hash), each with a sample per track.
-  static constexpr size_t kKeptTimes = 256;
+  static constexpr size_t kKeptTimes = 1024;
   static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
   KeptSlot FirstKept(float time) const;  // makes the slots
   mutable size_t keptTracks_ = 0;        // the slots' sample count; 0: no slots yet
@@ -122,8 +122,8 @@ inline Clip::KeptSlot Clip::Kept(float time) const {
     keptAsked_ = keptFound_ = 0;
   }
   const uint32_t bits = std::bit_cast<uint32_t>(time);
-  static_assert(kKeptTimes == 256);
-  const size_t index = (bits * 0x9e3779b1u) >> 24;
+  static_assert(kKeptTimes == 1024);
+  const size_t index = (bits * 0x9e3779b1u) >> 22;
   uint32_t& kept = keptTimes_[index];
   Vec4* samples = kept_.data() + index * n;
   if (kept == bits) {
