@@ -95,12 +95,14 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   if (channels_.size() > known) namers_.push_back(state->clip_);
   state->cursors_.assign(tracks.size(), 0);
   lonePose_ = {};
+  held_ = {};
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
   lonePose_ = {};
+  held_ = {};
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {

@@ -704,7 +704,8 @@ TEST_F(TwinPlayersTest, AHeldPoseSkipsOnlyWhatTheWholeUpdateWouldFindUnchanged) 
 // Players of one clip that run in step (started in one frame, or in different frames on the
 // same frame steps) share kept samples; players out of step, sent back in time or paused do not
 // find them. Each has a twin that plays a copy of the clip of its own (nothing to share): every
-// bone has its twin's bits, also once more times have been asked for than there are slots.
+// bone has its twin's bits, at any weight, also once more times have been asked for than there
+// are slots.
 TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
   EngineWith<AnimationService> engine;
   auto walk = std::make_shared<Clip>("walk", 1.2f, WrapMode::Loop);
@@ -719,6 +720,7 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
   struct Walker {
     int startFrame;
     float speed;
+    float weight;
     Body shared, alone;
   };
   const auto makeBody = [](ClipRef clip) {
@@ -730,8 +732,10 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
     b.player->AddClip(std::move(clip));
     return b;
   };
-  std::vector<Walker> walkers = {{0, 1},  {0, 1},    {0, 1},    {7, 1}, {7, 1},
-                                 {40, 1}, {0, 0.7f}, {3, 1.3f}, {0, 0}, {12, 1}};
+  // In step at full weight and at part weights, later in step, out of step, paused.
+  std::vector<Walker> walkers = {{0, 1, 1},    {0, 1, 1},  {0, 1, 0.6f}, {0, 1, 0.3333f},
+                                 {7, 1, 1},    {7, 1, 1},  {40, 1, 1},   {0, 0.7f, 1},
+                                 {3, 1.3f, 1}, {0, 0, 1},  {12, 1, 1}};
   for (Walker& w : walkers) {
     w.shared = makeBody(walk);
     w.alone = makeBody(std::make_shared<Clip>(*walk));
@@ -745,6 +749,7 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
         for (Body* b : {&w.shared, &w.alone}) {
           b->player->Play("walk");
           b->player->State("walk")->SetSpeed(w.speed);
+          b->player->Blend("walk", w.weight, 0);
         }
     if (frame == 300)  // out of step, then in step with the others again
       for (Body* b : {&walkers.back().shared, &walkers.back().alone})
@@ -759,7 +764,7 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
     }
   }
   // The walkers did move (a pose that never changed would match trivially).
-  EXPECT_FALSE(same(walkers[0].shared.leg->LocalRotation(), walkers[6].shared.leg->LocalRotation()));
+  EXPECT_FALSE(same(walkers[0].shared.leg->LocalRotation(), walkers[7].shared.leg->LocalRotation()));
 }
 
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
