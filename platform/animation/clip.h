@@ -99,8 +99,8 @@ class Clip {
   // Kept samples: a slot per time bits (by a hash), each with a sample per track.
   static constexpr size_t kKeptTimes = 1024;
   static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
-  KeptSlot FirstKept(float time) const;  // makes the slots
-  mutable size_t keptTracks_ = 0;        // the slots' sample count; 0: no slots yet
+  KeptSlot FirstKept(float time) const;             // makes the slots
+  mutable size_t keptTracks_ = 0;                   // the slots' sample count; 0: no slots yet
   // Players rarely in step (e.g. walkers at speeds of their own) do not pay for the slots: a
   // clip whose asks seldom find their time stops asking for a while.
   static constexpr uint32_t kKeptRound = 512, kKeptPause = 8192;

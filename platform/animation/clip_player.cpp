@@ -118,8 +118,7 @@ const ClipState* ClipPlayer::State(std::string_view name) const {
 int ClipPlayer::ChannelFor(const Track& track) {
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Channel& c = channels_[i];
-    if (c.kind == track.kind && c.named->path == track.path &&
-        c.named->property == track.property)
+    if (c.kind == track.kind && c.named->path == track.path && c.named->property == track.property)
       return static_cast<int>(i);
   }
   Channel& c = channels_.emplace_back();

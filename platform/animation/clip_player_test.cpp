@@ -595,8 +595,9 @@ class TwinPlayersTest : public ::testing::Test {
   // Falls over in `seconds` and holds: the arm turns, the hand moves and grows.
   static ClipRef Fall(std::string name, float degrees, float seconds) {
     auto c = std::make_shared<Clip>(std::move(name), seconds, WrapMode::ClampForever);
-    c->AddEulerRotation("Arm", {{0, {0, 0, 0}}, {seconds * 0.6f, {degrees, 3, 0}},
-                                {seconds, {degrees * 0.9f, 0, 1}}});
+    c->AddEulerRotation(
+        "Arm",
+        {{0, {0, 0, 0}}, {seconds * 0.6f, {degrees, 3, 0}}, {seconds, {degrees * 0.9f, 0, 1}}});
     c->AddPosition("Arm/Hand", {{0, Vec3{0}}, {seconds, Vec3{0, 0.2f, -0.5f}}});
     c->AddScale("Arm/Hand", {{0, Vec3{1}}, {seconds, Vec3{1.5f}}});
     return c;
@@ -650,7 +651,11 @@ TEST_F(TwinPlayersTest, AHeldPoseSkipsOnlyWhatTheWholeUpdateWouldFindUnchanged) 
       {0, [](Twin& t) { t.player->Play("fall"); }},
       {40, [](Twin& t) { t.arm->GetTransform().SetLocalRotation(math::kIdentity); }},
       {45, [](Twin& t) { t.hand->GetTransform().SetLocalPosition(Vec3{5}); }},
-      {50, [](Twin& t) { t.root->GetTransform().SetPosition({1, 2, 3}); }},  // versions only
+      // The root moves: the bones' versions change, their values do not.
+      {50,
+       [](Twin& t) {
+         t.root->GetTransform().SetPosition({1, 2, 3});
+       }},
       {55, [](Twin& t) { t.hand->GetTransform().SetLocalScale(Vec3{1}); }},
       {60, [](Twin& t) { t.player->State("fall")->SetTime(0.25f); }},
       {100, [](Twin& t) { t.player->State("fall")->SetWeight(0.5f); }},
@@ -733,16 +738,14 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
     return b;
   };
   // In step at full weight and at part weights, later in step, out of step, paused.
-  std::vector<Walker> walkers = {{0, 1, 1},    {0, 1, 1},  {0, 1, 0.6f}, {0, 1, 0.3333f},
-                                 {7, 1, 1},    {7, 1, 1},  {40, 1, 1},   {0, 0.7f, 1},
-                                 {3, 1.3f, 1}, {0, 0, 1},  {12, 1, 1}};
+  std::vector<Walker> walkers = {{0, 1, 1},    {0, 1, 1}, {0, 1, 0.6f}, {0, 1, 0.3333f},
+                                 {7, 1, 1},    {7, 1, 1}, {40, 1, 1},   {0, 0.7f, 1},
+                                 {3, 1.3f, 1}, {0, 0, 1}, {12, 1, 1}};
   for (Walker& w : walkers) {
     w.shared = makeBody(walk);
     w.alone = makeBody(std::make_shared<Clip>(*walk));
   }
-  const auto same = [](const auto& a, const auto& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-  };
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (int frame = 0; frame < 700; ++frame) {
     for (Walker& w : walkers)
       if (frame == w.startFrame)
@@ -764,7 +767,8 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
     }
   }
   // The walkers did move (a pose that never changed would match trivially).
-  EXPECT_FALSE(same(walkers[0].shared.leg->LocalRotation(), walkers[7].shared.leg->LocalRotation()));
+  EXPECT_FALSE(
+      same(walkers[0].shared.leg->LocalRotation(), walkers[7].shared.leg->LocalRotation()));
 }
 
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
