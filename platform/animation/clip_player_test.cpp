@@ -663,8 +663,11 @@ TEST_F(TwinPlayersTest, AHeldPoseSkipsOnlyWhatTheWholeUpdateWouldFindUnchanged) 
       {120, [](Twin& t) { t.player->State("fall")->SetWrapMode(WrapMode::Loop); }},
       {150, [](Twin& t) { t.player->State("fall")->SetWrapMode(WrapMode::ClampForever); }},
       {160, [](Twin& t) { t.player->AddClip(Fall("fall", 60, 0.4f)); }},  // other keys
-      {170, [](Twin& t) { Remove(*t.hand); }},
-      {172, [](Twin& t) { t.hand = nullptr; }},
+      {170,
+       [](Twin& t) {
+         Remove(*t.hand);  // gone at the end of the frame
+         t.hand = nullptr;
+       }},
       {175, [](Twin& t) { t.hand = &SceneObject::Create("Hand", t.arm); }},
       {185, [](Twin& t) { t.player->State("fall")->SetSpeed(-1); }},
       {230, [](Twin& t) { t.player->State("fall")->SetSpeed(1); }},
