@@ -1,6 +1,7 @@
 #include "platform/animation/clip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,15 @@ __m128 Track::SampleLanes(float time, size_t& cursor) const {
   return _mm_add_ps(la, _mm_mul_ps(_mm_sub_ps(lanes::Load(b), la), lanes::Splat(t)));
 }
 
+Clip::KeptSlot Clip::FirstKept(float time) const {
+  const size_t n = tracks_.size();
+  if (n == 0) return {};
+  keptTimes_.assign(kKeptTimes, kNoTime);
+  kept_.assign(kKeptTimes * n, Vec4{0});
+  keptTracks_ = n;
+  return Kept(time);
+}
+
 void Track::PrepareArcs() {
   arcs.clear();
   if (kind != TrackKind::Rotation) return;
@@ -136,6 +146,10 @@ Clip& Clip::SetWrapMode(WrapMode mode) {
 }
 
 Track& Clip::NewTrack(std::string path, TrackKind kind, std::string property) {
+  keptTracks_ = 0;  // kept samples have a track too few
+  keptAsked_ = keptFound_ = keptPaused_ = 0;
+  keptTimes_.clear();
+  kept_.clear();
   Track& t = tracks_.emplace_back();
   t.path = std::move(path);
   t.kind = kind;

@@ -3,6 +3,9 @@
 // a path of names below the animated object, and float property tracks delivered to the
 // Animatable components of their object. Clips are immutable once handed to a player and are
 // shared between players (ClipRef).
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +70,19 @@ class Clip {
   WrapMode GetWrapMode() const { return wrapMode_; }
   Clip& SetWrapMode(WrapMode mode);
   const std::vector<Track>& Tracks() const { return tracks_; }
+  // The samples of times asked for lately are kept, a sample per track (as SampleLanes gives
+  // it): players that run in step (started together at one speed, or on the same frame steps
+  // at different times) ask for the same times. Kept(time) gives the slot of `time`: filled, or
+  // emptied for the caller to fill and then mark with Keep. No slot for a NaN time.
+  struct KeptSlot {
+    Vec4* samples = nullptr;
+    bool filled = false;
+    size_t index = 0;
+  };
+  KeptSlot Kept(float time) const;
+  void Keep(const KeptSlot& slot, float time) const {
+    if (slot.samples) keptTimes_[slot.index] = std::bit_cast<uint32_t>(time);
+  }
 
   Clip& AddPosition(std::string path, std::vector<Key<Vec3>> keys);
   Clip& AddRotation(std::string path, std::vector<Key<Quat>> keys);
@@ -80,7 +96,43 @@ class Clip {
   float length_;
   WrapMode wrapMode_;
   std::vector<Track> tracks_;
+  // Kept samples: a slot per time bits (by a hash), each with a sample per track.
+  static constexpr size_t kKeptTimes = 1024;
+  static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
+  KeptSlot FirstKept(float time) const;             // makes the slots
+  mutable size_t keptTracks_ = 0;                   // the slots' sample count; 0: no slots yet
+  // Players rarely in step (e.g. walkers at speeds of their own) do not pay for the slots: a
+  // clip whose asks seldom find their time stops asking for a while.
+  static constexpr uint32_t kKeptRound = 512, kKeptPause = 8192;
+  mutable uint32_t keptAsked_ = 0, keptFound_ = 0, keptPaused_ = 0;
+  mutable std::vector<uint32_t> keptTimes_;  // the time of each slot
+  mutable std::vector<Vec4> kept_;
 };
+
+inline Clip::KeptSlot Clip::Kept(float time) const {
+  if (keptPaused_ > 0) {
+    --keptPaused_;
+    return {};
+  }
+  if (std::isnan(time)) return {};
+  const size_t n = tracks_.size();
+  if (keptTracks_ != n || n == 0) return FirstKept(time);
+  if (++keptAsked_ == kKeptRound) {
+    if (keptFound_ < kKeptRound / 8) keptPaused_ = kKeptPause;
+    keptAsked_ = keptFound_ = 0;
+  }
+  const uint32_t bits = std::bit_cast<uint32_t>(time);
+  static_assert(kKeptTimes == 1024);
+  const size_t index = (bits * 0x9e3779b1u) >> 22;
+  uint32_t& kept = keptTimes_[index];
+  Vec4* samples = kept_.data() + index * n;
+  if (kept == bits) {
+    ++keptFound_;
+    return {samples, true, index};
+  }
+  kept = kNoTime;  // until the caller has filled it
+  return {samples, false, index};
+}
 
 using ClipRef = std::shared_ptr<const Clip>;
 

@@ -90,15 +90,19 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   state->channels_.reserve(tracks.size());
   // The first clip usually names every channel (a walk moves every bone): room at once.
   if (channels_.empty()) channels_.reserve(tracks.size());
+  const size_t known = channels_.size();
   for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
-  state->cursors_.assign(state->channels_.size(), 0);
+  if (channels_.size() > known) namers_.push_back(state->clip_);
+  state->cursors_.assign(tracks.size(), 0);
   lonePose_ = {};
+  held_ = {};
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
   lonePose_ = {};
+  held_ = {};
 }
 
 ClipState* ClipPlayer::State(std::string_view name) {
@@ -114,13 +118,12 @@ const ClipState* ClipPlayer::State(std::string_view name) const {
 int ClipPlayer::ChannelFor(const Track& track) {
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Channel& c = channels_[i];
-    if (c.kind == track.kind && c.path == track.path && c.property == track.property)
+    if (c.kind == track.kind && c.named->path == track.path && c.named->property == track.property)
       return static_cast<int>(i);
   }
   Channel& c = channels_.emplace_back();
-  c.path = track.path;
+  c.named = &track;
   c.kind = track.kind;
-  c.property = track.property;
   return static_cast<int>(channels_.size() - 1);
 }
 
@@ -218,12 +221,55 @@ bool ClipPlayer::IsSynced(int layer) const {
 // ---------------------------------------------------------------- ClipPlayer: time
 
 void ClipPlayer::Update(float dt) {
+  if (held_.state && HeldStep(dt)) return;
+  held_ = {};
   WeightTally tally;
   const bool finished = Advance(dt, tally);
-  SamplePose(tally);
+  const bool quiet = SamplePose(tally);
   if (finished)
     for (auto& s : states_)
       if (s->finished_) s->Halt();
+  HoldIfSettled(quiet);
+}
+
+namespace {
+// A clip of this length whose sample time stays its length whatever the time moves on to (past
+// the end).
+bool HoldsItsEnd(const ClipState& s, float length, double time) {
+  return s.GetWrapMode() == WrapMode::ClampForever && length > 0 &&
+         static_cast<float>(time) >= length;
+}
+}  // namespace
+
+// Exactly what Advance and SamplePose would do for the held lone clip: its time moves on (its
+// sample time stays its length), its weight and share are those of the last sums, so the pose is
+// the one applied; with no bone written since, applying it writes nothing.
+bool ClipPlayer::HeldStep(float dt) {
+  ClipState& s = *held_.state;
+  if (states_.size() != 1 || states_[0].get() != &s || !synced_.empty() || !s.enabled_ ||
+      s.fading_ || s.justStarted_ || std::bit_cast<uint32_t>(s.weight_) != held_.weightBits ||
+      lonePose_.state != &s || s.clip_.get() != held_.clip)
+    return false;
+  const double time = s.time_ + static_cast<double>(dt) * s.speed_;
+  if (!HoldsItsEnd(s, held_.length, time)) return false;
+  for (const Channel& c : channels_) {
+    if (c.weight <= 0) continue;
+    if (!c.bone || !ResolveHandle(c.target.GetHandle()) || c.bone->Version() != c.shownVersion)
+      return false;
+  }
+  s.time_ = time;
+  return true;
+}
+
+void ClipPlayer::HoldIfSettled(bool quiet) {
+  if (!quiet || states_.size() != 1 || !synced_.empty()) return;
+  ClipState& s = *states_[0];
+  if (!s.enabled_ || s.fading_ || s.justStarted_ || s.finished_ || lonePose_.state != &s ||
+      !HoldsItsEnd(s, s.Length(), s.time_))
+    return;
+  for (Channel& c : channels_)
+    if (c.weight > 0) c.shownVersion = c.bone->Version();
+  held_ = {&s, std::bit_cast<uint32_t>(s.weight_), s.clip_.get(), s.Length()};
 }
 
 void ClipPlayer::WeightTally::Add(ClipState& s) {
@@ -333,9 +379,9 @@ void ClipPlayer::Sample() {
   SamplePose(tally);
 }
 
-void ClipPlayer::SamplePose(const WeightTally& tally) {
+bool ClipPlayer::SamplePose(const WeightTally& tally) {
   ClipState* only = nullptr;
-  if (!ComputeWeights(tally, only)) return;  // no weighted clip: the pose is left as it is
+  if (!ComputeWeights(tally, only)) return false;  // no weighted clip: the pose is left as it is
   if (only) {
     // A lone clip at the sample time and weight of the last sums (e.g. one held at its end)
     // would make them again to the bit: they are kept, and only the writes are checked, as
@@ -344,10 +390,8 @@ void ClipPlayer::SamplePose(const WeightTally& tally) {
     const LonePose pose{only, std::bit_cast<uint32_t>(t),
                         std::bit_cast<uint32_t>(only->effectiveWeight_)};
     if (pose.state == lonePose_.state && pose.timeBits == lonePose_.timeBits &&
-        pose.weightBits == lonePose_.weightBits) {
-      ApplyChannels();
-      return;
-    }
+        pose.weightBits == lonePose_.weightBits)
+      return ApplyChannels();
     ClearSums();
     Accumulate(*only, t);
     lonePose_ = pose;
@@ -357,7 +401,7 @@ void ClipPlayer::SamplePose(const WeightTally& tally) {
       if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s, s->SampleTime());
     lonePose_ = {};
   }
-  ApplyChannels();
+  return ApplyChannels();
 }
 
 void ClipPlayer::ClearSums() {
@@ -412,10 +456,19 @@ bool ClipPlayer::ComputeWeights(const WeightTally& tally, ClipState*& only) {
 }
 
 void ClipPlayer::Accumulate(ClipState& state, float t) {
-  const std::vector<Track>& tracks = state.clip_->Tracks();
+  const Clip& clip = *state.clip_;
+  const std::vector<Track>& tracks = clip.Tracks();
+  // Players in step with another of this clip find the samples of this time kept.
+  const Clip::KeptSlot kept = clip.Kept(t);
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    __m128 v = tracks[i].SampleLanes(t, state.cursors_[i]);
+    __m128 v;
+    if (kept.filled) {
+      v = lanes::Load(kept.samples[i]);
+    } else {
+      v = tracks[i].SampleLanes(t, state.cursors_[i]);
+      if (kept.samples) lanes::Store(kept.samples[i], v);
+    }
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
       if (c.weight == 0)
@@ -428,33 +481,39 @@ void ClipPlayer::Accumulate(ClipState& state, float t) {
         c.sum, _mm_add_ps(lanes::Load(c.sum), _mm_mul_ps(v, lanes::Splat(state.effectiveWeight_))));
     c.weight += state.effectiveWeight_;
   }
+  if (!kept.filled) clip.Keep(kept, t);
 }
 
 Transform* ClipPlayer::FindTarget(Channel& c) {
-  Transform* t = GetTransform().Find(c.path);
+  Transform* t = GetTransform().Find(c.named->path);
   c.target = t ? &t->Object() : nullptr;
   c.bone = t;
   return t;
 }
 
-void ClipPlayer::ApplyChannels() {
+bool ClipPlayer::ApplyChannels() {
+  bool quiet = true;
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
     // The transform found last is kept while its object lives: a registry check rather than a
     // path search.
     Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
-    if (!bone) continue;
+    if (!bone) {
+      quiet = false;  // searched again next time: an object of that path may turn up
+      continue;
+    }
     // A clip set that covers less than full weight still shows a whole pose.
     const __m128 v = _mm_div_ps(lanes::Load(c.sum), lanes::Splat(c.weight));
     Transform& tr = *bone;
     if (c.kind != TrackKind::Rotation) {
-      ApplyValue(c, tr, lanes::ToVec4(v));
+      if (ApplyValue(c, tr, lanes::ToVec4(v))) quiet = false;
       continue;
     }
     // The same pose gives the same rotation, unless something else turned the bone since.
     if (lanes::Equal(v, lanes::Load(c.applied)) &&
         lanes::Equal(lanes::Load(tr.LocalRotation()), lanes::Load(c.appliedRotation)))
       continue;
+    quiet = false;
     // Divided by its length, then normalized as the transform's own setter would.
     Quat r;
     if (lanes::PoseRotation(v, r))
@@ -464,25 +523,29 @@ void ClipPlayer::ApplyChannels() {
     lanes::Store(c.applied, v);
     c.appliedRotation = r;
   }
+  return quiet;
 }
 
-void ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
+bool ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {
   switch (c.kind) {
     case TrackKind::Position:
-      if (tr.LocalPosition() != Vec3{v}) tr.SetLocalPosition(Vec3{v});
-      break;
+      if (tr.LocalPosition() == Vec3{v}) return false;
+      tr.SetLocalPosition(Vec3{v});
+      return true;
     case TrackKind::Scale:
-      if (tr.LocalScale() != Vec3{v}) tr.SetLocalScale(Vec3{v});
-      break;
+      if (tr.LocalScale() == Vec3{v}) return false;
+      tr.SetLocalScale(Vec3{v});
+      return true;
     case TrackKind::Rotation:  // ApplyChannel's own
-      break;
+      return false;
     case TrackKind::Property:
       for (const auto& comp : tr.Object().Components())
         if (!comp->Removed())
           if (auto* animatable = dynamic_cast<Animatable*>(comp.get()))
-            animatable->SetAnimatedValue(c.property, v.x);
-      break;
+            animatable->SetAnimatedValue(c.named->property, v.x);
+      return true;  // delivered every time
   }
+  return false;
 }
 
 // ---------------------------------------------------------------- ClipPlayer: hooks

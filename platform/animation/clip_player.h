@@ -119,9 +119,9 @@ class ClipPlayer : public Component {
 
  private:
   struct Channel {
-    std::string path;
+    // The track that named the channel (its path, kind and property), kept by namers_.
+    const Track* named = nullptr;
     TrackKind kind;
-    std::string property;
     Ref<SceneObject> target;    // looked up again while empty
     Transform* bone = nullptr;  // target's transform, good while target's handle resolves
     Vec4 sum{0};
@@ -131,6 +131,7 @@ class ClipPlayer : public Component {
     // again, so the transform's version (and what follows it, e.g. collider syncs) stays.
     Vec4 applied{std::numeric_limits<float>::quiet_NaN()};
     Quat appliedRotation{1, 0, 0, 0};
+    uint64_t shownVersion = 0;  // the bone's version when a held pose found it as posed
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
@@ -145,25 +146,41 @@ class ClipPlayer : public Component {
   };
   bool Advance(float dt, WeightTally& tally);  // true: a once clip reached its end
   void AdvanceSynced(int layer, float dt);
-  void SamplePose(const WeightTally& tally);
+  // true: the pose was applied and nothing written (ApplyChannels).
+  bool SamplePose(const WeightTally& tally);
   // false: no clip has weight. `only` is the clip with a share of the pose when there is just
   // one (the usual case), else nullptr.
   bool ComputeWeights(const WeightTally& tally, ClipState*& only);
   void ClearSums();
   void Accumulate(ClipState& state, float time);
-  void ApplyChannels();
-  void ApplyValue(const Channel& channel, Transform& bone, const Vec4& value);  // not rotations
+  // true: nothing was written, and every channel with weight is a bone found (no property).
+  bool ApplyChannels();
+  // A held pose (below) is still what the bones show: the update would change nothing.
+  bool HeldStep(float dt);
+  void HoldIfSettled(bool quiet);
+  // true: written or delivered. Not rotations.
+  bool ApplyValue(const Channel& channel, Transform& bone, const Vec4& value);
   Transform* FindTarget(Channel& channel);
   bool IsSynced(int layer) const;
 
   std::vector<std::unique_ptr<ClipState>> states_;
   std::vector<Channel> channels_;
+  std::vector<ClipRef> namers_;  // the clips whose tracks named channels
   // The channel sums are those of this lone clip at this sample time and weight.
   struct LonePose {
     const ClipState* state = nullptr;
     uint32_t timeBits = 0;
     uint32_t weightBits = 0;
   } lonePose_;
+  // The pose of a lone clip held at its end (e.g. a body that fell) that the last update found
+  // already shown, bones untouched since: while its state, weight and the bones' versions stay,
+  // an update only moves the clip's time.
+  struct Held {
+    ClipState* state = nullptr;
+    uint32_t weightBits = 0;
+    const Clip* clip = nullptr;  // the state's clip then, and its length
+    float length = 0;
+  } held_;
   struct SyncedLayer {
     int layer;
     double normalizedTime;

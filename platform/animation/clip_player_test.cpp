@@ -564,6 +564,216 @@ TEST_F(ClipPlayerTest, ALoneClipsBonesGetThePlainRulesBitsAtAnyWeight) {
   }
 }
 
+// A pair of players over like bones, one with a second clip that never plays (so it always takes
+// the whole update), driven through the same frames and changes: a lone clip held at its end may
+// skip its updates, and the two must still show the same bits, write in the same frames and keep
+// the same times.
+class TwinPlayersTest : public ::testing::Test {
+ protected:
+  struct Twin {
+    SceneObject* root = nullptr;
+    SceneObject* arm = nullptr;
+    SceneObject* hand = nullptr;
+    ClipPlayer* player = nullptr;
+    uint64_t armVersion = 0, handVersion = 0;
+  };
+  void SetUp() override {
+    for (int i = 0; i < 2; ++i) {
+      Twin& t = twins[i];
+      t.root = &SceneObject::Create(i == 0 ? "Lone" : "WithIdle");
+      t.arm = &SceneObject::Create("Arm", t.root);
+      t.hand = &SceneObject::Create("Hand", t.arm);
+      t.player = &t.root->Add<ClipPlayer>();
+      t.player->AddClip(Fall("fall", -88, 0.5f));
+      if (i == 1) {
+        auto idle = std::make_shared<Clip>("idle", 1.0f, WrapMode::Loop);
+        idle->AddPosition("Unused", {{0, Vec3{0}}, {1, Vec3{1}}});
+        t.player->AddClip(idle);
+      }
+    }
+  }
+  // Falls over in `seconds` and holds: the arm turns, the hand moves and grows.
+  static ClipRef Fall(std::string name, float degrees, float seconds) {
+    auto c = std::make_shared<Clip>(std::move(name), seconds, WrapMode::ClampForever);
+    c->AddEulerRotation(
+        "Arm",
+        {{0, {0, 0, 0}}, {seconds * 0.6f, {degrees, 3, 0}}, {seconds, {degrees * 0.9f, 0, 1}}});
+    c->AddPosition("Arm/Hand", {{0, Vec3{0}}, {seconds, Vec3{0, 0.2f, -0.5f}}});
+    c->AddScale("Arm/Hand", {{0, Vec3{1}}, {seconds, Vec3{1.5f}}});
+    return c;
+  }
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
+  // One frame for both; every bone value, write and clip time the same in both.
+  void FrameAndCompare(int frame, double dt) {
+    for (Twin& t : twins) {
+      t.armVersion = t.arm->GetTransform().Version();
+      t.handVersion = t.hand ? t.hand->GetTransform().Version() : 0;
+    }
+    engine.Frames(1, dt);
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const Twin &a = twins[0], &b = twins[1];
+    const Transform &armA = a.arm->GetTransform(), &armB = b.arm->GetTransform();
+    EXPECT_TRUE(SameBits(armA.LocalRotation(), armB.LocalRotation()));
+    EXPECT_EQ(armA.Version() != a.armVersion, armB.Version() != b.armVersion);
+    ASSERT_EQ(a.hand == nullptr, b.hand == nullptr);
+    if (a.hand) {
+      const Transform &handA = a.hand->GetTransform(), &handB = b.hand->GetTransform();
+      EXPECT_TRUE(SameBits(handA.LocalPosition(), handB.LocalPosition()));
+      EXPECT_TRUE(SameBits(handA.LocalScale(), handB.LocalScale()));
+      EXPECT_EQ(handA.Version() != a.handVersion, handB.Version() != b.handVersion);
+    }
+    for (const char* name : {"fall", "lean"}) {
+      const ClipState* sa = a.player->State(name);
+      const ClipState* sb = b.player->State(name);
+      ASSERT_EQ(sa == nullptr, sb == nullptr);
+      if (!sa) continue;
+      EXPECT_TRUE(SameBits(sa->Time(), sb->Time())) << name;
+      EXPECT_TRUE(SameBits(sa->Weight(), sb->Weight())) << name;
+      EXPECT_EQ(sa->Enabled(), sb->Enabled()) << name;
+    }
+  }
+
+  EngineWith<AnimationService> engine;
+  Twin twins[2];
+};
+
+TEST_F(TwinPlayersTest, AHeldPoseSkipsOnlyWhatTheWholeUpdateWouldFindUnchanged) {
+  using Action = void (*)(Twin&);
+  struct Step {
+    int frame;
+    Action action;
+  };
+  // Each change lands on a held pose (the fall is over within 30 frames) or while it moves.
+  const Step steps[] = {
+      {0, [](Twin& t) { t.player->Play("fall"); }},
+      {40, [](Twin& t) { t.arm->GetTransform().SetLocalRotation(math::kIdentity); }},
+      {45, [](Twin& t) { t.hand->GetTransform().SetLocalPosition(Vec3{5}); }},
+      // The root moves: the bones' versions change, their values do not.
+      {50,
+       [](Twin& t) {
+         t.root->GetTransform().SetPosition({1, 2, 3});
+       }},
+      {55, [](Twin& t) { t.hand->GetTransform().SetLocalScale(Vec3{1}); }},
+      {60, [](Twin& t) { t.player->State("fall")->SetTime(0.25f); }},
+      {100, [](Twin& t) { t.player->State("fall")->SetWeight(0.5f); }},
+      {110, [](Twin& t) { t.player->State("fall")->SetWeight(2.5f); }},
+      {120, [](Twin& t) { t.player->State("fall")->SetWrapMode(WrapMode::Loop); }},
+      {150, [](Twin& t) { t.player->State("fall")->SetWrapMode(WrapMode::ClampForever); }},
+      {160, [](Twin& t) { t.player->AddClip(Fall("fall", 60, 0.4f)); }},  // other keys
+      {170,
+       [](Twin& t) {
+         Remove(*t.hand);  // gone at the end of the frame
+         t.hand = nullptr;
+       }},
+      {175, [](Twin& t) { t.hand = &SceneObject::Create("Hand", t.arm); }},
+      {185, [](Twin& t) { t.player->State("fall")->SetSpeed(-1); }},
+      {230, [](Twin& t) { t.player->State("fall")->SetSpeed(1); }},
+      {260, [](Twin& t) { t.player->Stop("fall"); }},
+      {265, [](Twin& t) { t.player->Play("fall"); }},
+      {300,
+       [](Twin& t) {
+         auto lean = std::make_shared<Clip>("lean", 0.5f, WrapMode::ClampForever);
+         lean->AddPosition("Arm/Hand", {{0, Vec3{0}}, {0.5f, Vec3{3, 0, 0}}});
+         t.player->AddClip(lean);
+         t.player->Blend("lean", 1, 0.2f);
+       }},
+      {340, [](Twin& t) { t.player->Stop("lean"); }},
+      {350, [](Twin& t) { t.player->State("fall")->SetEnabled(false); }},
+      {355, [](Twin& t) { t.player->State("fall")->SetEnabled(true); }},
+      {380, [](Twin& t) { t.player->CrossFade("lean", 0.1f); }},
+      {420, [](Twin& t) { t.player->CrossFade("fall", 0.1f); }},
+      {440, [](Twin& t) { t.player->RemoveClip("lean"); }},
+      {470, [](Twin& t) { t.player->Sample(); }},
+      {475, [](Twin& t) { t.player->SetEnabled(false); }},
+      {480, [](Twin& t) { t.player->SetEnabled(true); }},
+  };
+  size_t next = 0;
+  for (int frame = 0; frame < 520; ++frame) {
+    for (; next < std::size(steps) && steps[next].frame == frame; ++next)
+      for (Twin& t : twins) steps[next].action(t);
+    // Stretches of paused and uneven frames as well.
+    const double dt = frame % 97 < 6 ? 0.0 : frame % 7 == 0 ? kDt * 2.5 : kDt;
+    FrameAndCompare(frame, dt);
+    if (HasFatalFailure()) return;
+  }
+  // The lone player's held frames wrote nothing: the last stretch left its bones alone.
+  const Twin& lone = twins[0];
+  const uint64_t arm = lone.arm->GetTransform().Version();
+  const uint64_t hand = lone.hand->GetTransform().Version();
+  engine.Frames(20, kDt);
+  EXPECT_EQ(lone.arm->GetTransform().Version(), arm);
+  EXPECT_EQ(lone.hand->GetTransform().Version(), hand);
+  EXPECT_TRUE(lone.player->IsPlaying("fall"));
+}
+
+// Players of one clip that run in step (started in one frame, or in different frames on the
+// same frame steps) share kept samples; players out of step, sent back in time or paused do not
+// find them. Each has a twin that plays a copy of the clip of its own (nothing to share): every
+// bone has its twin's bits, at any weight, also once more times have been asked for than there
+// are slots.
+TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
+  EngineWith<AnimationService> engine;
+  auto walk = std::make_shared<Clip>("walk", 1.2f, WrapMode::Loop);
+  walk->AddEulerRotation("Leg", {{0, {-22, 0, 0}}, {0.6f, {22, 0, 0}}, {1.2f, {-22, 0, 0}}});
+  walk->AddEulerRotation("Leg/Foot", {{0, {5, 0, 0}}, {0.3f, {30, 0, 0}}, {1.2f, {5, 0, 0}}});
+  walk->AddPosition("Leg", {{0, Vec3{0}}, {0.6f, Vec3{0, 0.1f, 0.2f}}, {1.2f, Vec3{0}}});
+  struct Body {
+    Transform* leg = nullptr;
+    Transform* foot = nullptr;
+    ClipPlayer* player = nullptr;
+  };
+  struct Walker {
+    int startFrame;
+    float speed;
+    float weight;
+    Body shared, alone;
+  };
+  const auto makeBody = [](ClipRef clip) {
+    SceneObject& root = SceneObject::Create("Walker");
+    SceneObject& leg = SceneObject::Create("Leg", &root);
+    Body b{&leg.GetTransform(), &SceneObject::Create("Foot", &leg).GetTransform(),
+           &root.Add<ClipPlayer>()};
+    b.player->playAutomatically = false;
+    b.player->AddClip(std::move(clip));
+    return b;
+  };
+  // In step at full weight and at part weights, later in step, out of step, paused.
+  std::vector<Walker> walkers = {{0, 1, 1},    {0, 1, 1}, {0, 1, 0.6f}, {0, 1, 0.3333f},
+                                 {7, 1, 1},    {7, 1, 1}, {40, 1, 1},   {0, 0.7f, 1},
+                                 {3, 1.3f, 1}, {0, 0, 1}, {12, 1, 1}};
+  for (Walker& w : walkers) {
+    w.shared = makeBody(walk);
+    w.alone = makeBody(std::make_shared<Clip>(*walk));
+  }
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int frame = 0; frame < 700; ++frame) {
+    for (Walker& w : walkers)
+      if (frame == w.startFrame)
+        for (Body* b : {&w.shared, &w.alone}) {
+          b->player->Play("walk");
+          b->player->State("walk")->SetSpeed(w.speed);
+          b->player->Blend("walk", w.weight, 0);
+        }
+    if (frame == 300)  // out of step, then in step with the others again
+      for (Body* b : {&walkers.back().shared, &walkers.back().alone})
+        b->player->State("walk")->SetTime(walkers[0].shared.player->State("walk")->Time());
+    engine.Frames(1, kDt);
+    for (size_t k = 0; k < walkers.size(); ++k) {
+      SCOPED_TRACE("walker " + std::to_string(k) + " frame " + std::to_string(frame));
+      const Body &a = walkers[k].shared, &b = walkers[k].alone;
+      ASSERT_TRUE(same(a.leg->LocalRotation(), b.leg->LocalRotation()));
+      ASSERT_TRUE(same(a.leg->LocalPosition(), b.leg->LocalPosition()));
+      ASSERT_TRUE(same(a.foot->LocalRotation(), b.foot->LocalRotation()));
+    }
+  }
+  // The walkers did move (a pose that never changed would match trivially).
+  EXPECT_FALSE(
+      same(walkers[0].shared.leg->LocalRotation(), walkers[7].shared.leg->LocalRotation()));
+}
+
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   Clip clip("turn");
   clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});

@@ -156,6 +156,59 @@ TEST(TrackSampleTest, AStaleCursorStillFindsTheRightKeys) {
   }
 }
 
+// The kept samples of a time: found again after they are kept, never for a time of other bits
+// (not even -0 for 0), never for a NaN, and forgotten when the clip gets another track. Asks
+// that seldom find their time pause the asking for a while.
+TEST(KeptSamplesTest, ASlotHoldsOneTimesSamplesUntilTheClipChanges) {
+  Clip clip("swing");
+  clip.AddPosition("", {{0, Vec3{0}}, {1, Vec3{10, 0, 0}}});
+  const auto keep = [&](float time, float x) {
+    const Clip::KeptSlot slot = clip.Kept(time);
+    EXPECT_FALSE(slot.filled) << time;
+    ASSERT_NE(slot.samples, nullptr);
+    for (size_t i = 0; i < clip.Tracks().size(); ++i) slot.samples[i] = Vec4{x, 0, 0, 0};
+    clip.Keep(slot, time);
+  };
+  keep(0.5f, 5);
+  keep(0.0f, 7);
+  const Clip::KeptSlot again = clip.Kept(0.5f);
+  ASSERT_TRUE(again.filled);
+  EXPECT_EQ(again.samples[0].x, 5.0f);
+  EXPECT_FALSE(clip.Kept(-0.0f).filled);
+  EXPECT_FALSE(clip.Kept(std::nextafter(0.5f, 1.0f)).filled);
+  EXPECT_EQ(clip.Kept(std::numeric_limits<float>::quiet_NaN()).samples, nullptr);
+  EXPECT_EQ(clip.Kept(std::bit_cast<float>(0x7fc00000u)).samples, nullptr);
+  // More times than slots: every time asked for again is its own or not there at all. Times
+  // that never come back pause the asking, which starts again later.
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> any(0.0f, 1.0f);
+  int paused = 0, afterPause = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const float time = any(random);
+    const Clip::KeptSlot slot = clip.Kept(time);
+    if (!slot.samples) {
+      ++paused;
+      continue;
+    }
+    if (paused > 0) ++afterPause;
+    if (slot.filled) {
+      ASSERT_EQ(slot.samples[0].x, time);
+    } else {
+      slot.samples[0] = Vec4{time, 0, 0, 0};
+      clip.Keep(slot, time);
+    }
+  }
+  EXPECT_GT(paused, 0);
+  EXPECT_GT(afterPause, 0);
+  clip.AddPosition("Hand", {{0, Vec3{1}}});
+  const Clip::KeptSlot grown = clip.Kept(0.5f);
+  EXPECT_FALSE(grown.filled);
+  ASSERT_NE(grown.samples, nullptr);
+  grown.samples[1] = Vec4{1};  // room for the new track's sample
+  clip.Keep(grown, 0.5f);
+  EXPECT_TRUE(clip.Kept(0.5f).filled);
+}
+
 TEST(LoopRemainderTest, GivesTheBitsOfFmod) {
   // Frame sums as a clip's time gathers them, at several speeds, and edge times.
   std::vector<double> times = {0.0,
