@@ -158,12 +158,46 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   return o;
 }
 
+namespace {
+// Spare lists kept per kind, and the largest storage worth keeping: enough for every list that
+// the objects of a few kills leave, never a scene's worth.
+constexpr size_t kMaxSpareLists = 2048;
+constexpr size_t kMaxSpareCapacity = 16;
+
+// Gives an empty list with no storage the storage of a spare one, or room for three (what the
+// heap's smallest block holds anyway): most lists get several entries one after another.
+template <class List>
+void GiveStorage(List& list, std::vector<List>& spares) {
+  if (list.capacity() != 0) return;
+  if (spares.empty()) {
+    list.reserve(3);
+    return;
+  }
+  list.swap(spares.back());
+  spares.pop_back();
+}
+
+template <class List>
+void KeepStorage(List& list, std::vector<List>& spares) {
+  list.clear();
+  if (list.capacity() == 0 || list.capacity() > kMaxSpareCapacity ||
+      spares.size() >= kMaxSpareLists)
+    return;
+  spares.emplace_back().swap(list);
+}
+}  // namespace
+
 void Engine::AddChild(SceneObject& parent, SceneObject& child) {
-  // Room for three at the first (what the heap's smallest block holds anyway): most parents get
-  // several children one after another.
   std::vector<SceneObject*>& children = parent.transform_.children_;
-  if (children.capacity() == 0) children.reserve(3);
+  GiveStorage(children, spareChildLists_);
   children.push_back(&child);
+}
+
+void Engine::KeepListStorage(SceneObject& o) {
+  // The components end here rather than in the object's destructor, in the same order (first to
+  // last, before the rest of the object).
+  KeepStorage(o.components_, spareComponentLists_);
+  KeepStorage(o.transform_.children_, spareChildLists_);
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* parent) {
@@ -194,7 +228,7 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasGui_ = hooks.gui;
   Register(comp);
   comp.serial_ = nextComponentSerial_++;
-  if (o.components_.capacity() == 0) o.components_.reserve(3);  // as AddChild
+  GiveStorage(o.components_, spareComponentLists_);
   o.components_.push_back(std::move(c));
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);
@@ -370,6 +404,7 @@ void Engine::FlushRemovals() {
   // The ended objects' memory goes last, after every list above has let go of their components;
   // the last live entry takes each one's place.
   for (SceneObject* o : ended_) {
+    KeepListStorage(*o);
     const size_t at = o->ownedIndex_;
     if (at != owned_.size() - 1) {
       owned_.back()->ownedIndex_ = at;

@@ -238,6 +238,71 @@ TEST(EngineRemoval, RemovalsInAnyOrderEndExactlyThoseTreesChildrenFirst) {
   EXPECT_EQ(engine.Roots().back(), &late);
 }
 
+// Notes its destruction (and the object it still sees) in a shared journal.
+class EndNote : public Component {
+ public:
+  EndNote(std::vector<std::string>* journal, std::string tag)
+      : journal_(journal), tag_(std::move(tag)) {}
+  ~EndNote() override { journal_->push_back(tag_ + " of " + Object().Name()); }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string tag_;
+};
+
+TEST(EngineRemoval, TreesMadeAfterOthersEndedHoldOnlyTheirOwnChildrenAndComponents) {
+  std::vector<std::string> j;
+  Engine engine;
+  // Wide and narrow lists, so the next trees' lists get storage of every size the first left.
+  auto build = [&](const std::string& name, int children, int components) {
+    SceneObject& root = SceneObject::Create(name);
+    for (int c = 0; c < components; ++c) root.Add<EndNote>(&j, "c" + std::to_string(c));
+    for (int i = 0; i < children; ++i) {
+      SceneObject& child = SceneObject::Create(name + "/" + std::to_string(i), &root);
+      for (int c = 0; c <= i % 3; ++c) child.Add<EndNote>(&j, "c" + std::to_string(c));
+      SceneObject::Create(name + "/" + std::to_string(i) + "/leaf", &child);
+    }
+    return Ref<SceneObject>(root);
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Ref<SceneObject>> trees;
+    for (int t = 0; t < 4; ++t)
+      trees.push_back(build("T" + std::to_string(round) + std::to_string(t), 2 + 3 * t, 1 + t));
+    for (size_t t = 0; t < trees.size(); ++t) {
+      SceneObject& root = *trees[t];
+      const int children = 2 + 3 * static_cast<int>(t);
+      ASSERT_EQ(root.GetTransform().ChildCount(), static_cast<size_t>(children));
+      ASSERT_EQ(root.Components().size(), t + 1);
+      for (int i = 0; i < children; ++i) {
+        const Transform& child = root.GetTransform().Child(static_cast<size_t>(i));
+        EXPECT_EQ(child.Object().Name(), root.Name() + "/" + std::to_string(i));
+        EXPECT_EQ(child.Object().Components().size(), static_cast<size_t>(i % 3 + 1));
+        ASSERT_EQ(child.ChildCount(), 1u);
+        EXPECT_EQ(child.Child(0).Object().Name(), child.Object().Name() + "/leaf");
+        EXPECT_EQ(child.Child(0).ChildCount(), 0u);
+        EXPECT_TRUE(child.Child(0).Object().Components().empty());
+      }
+    }
+    j.clear();
+    Remove(*trees[1]);
+    engine.Frame(kFrame);
+    // An object's components end first to last, while it still has its name.
+    std::vector<std::string> expected = {"c0 of T" + std::to_string(round) + "1/0"};
+    for (int i = 1; i < 5; ++i)
+      for (int c = 0; c <= i % 3; ++c)
+        expected.push_back("c" + std::to_string(c) + " of T" + std::to_string(round) + "1/" +
+                           std::to_string(i));
+    expected.push_back("c0 of T" + std::to_string(round) + "1");
+    expected.push_back("c1 of T" + std::to_string(round) + "1");
+    EXPECT_EQ(j, expected);
+    for (const Ref<SceneObject>& t : trees)
+      if (SceneObject* o = t.Get()) Remove(*o);
+    engine.Frame(kFrame);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_TRUE(engine.Roots().empty());
+  }
+}
+
 // Notes the application hooks under its name; the first quit it sees adds one more listener.
 class AppListener : public Component {
  public:
