@@ -107,17 +107,20 @@ SceneObject* SameNamedChild(const Transform& parent, const SceneObject& child) {
 // Lays the world pose of src's children onto dst's children of the same names, below them too, as
 // SetPosition and SetRotation would node by node; dst's own pose is set. Each parent's inverse
 // matrix and rotation are worked out once for all its children (SetPosition and SetRotation
-// compute the same values for each child), and src's world matrix once for its children.
-void CopyChildPoses(const Transform& src, Transform& dst) {
+// compute the same values for each child), and each world matrix as WorldMatrix() would, from the
+// parent's one just worked out (srcParentWorld and dstParentWorld; null at the top of the walk).
+void CopyChildPoses(const Transform& src, Transform& dst, const Mat4* srcParentWorld,
+                    const Mat4* dstParentWorld) {
   bool ready = false;
-  Mat4 srcWorld(1.0f), toLocal(1.0f);
+  Mat4 srcWorld(1.0f), dstWorld(1.0f), toLocal(1.0f);
   Quat unrotate{1, 0, 0, 0};
   for (SceneObject* child : dst.Children()) {
     SceneObject* from = SameNamedChild(src, *child);
     if (!from) continue;
     if (!ready) {
-      srcWorld = src.WorldMatrix();
-      toLocal = glm::inverse(dst.WorldMatrix());
+      srcWorld = srcParentWorld ? *srcParentWorld * src.LocalMatrix() : src.WorldMatrix();
+      dstWorld = dstParentWorld ? *dstParentWorld * dst.LocalMatrix() : dst.WorldMatrix();
+      toLocal = glm::inverse(dstWorld);
       unrotate = glm::inverse(dst.Rotation());
       ready = true;
     }
@@ -127,7 +130,7 @@ void CopyChildPoses(const Transform& src, Transform& dst) {
     const Vec3 position(srcWorld * Vec4(s.LocalPosition(), 1.0f));
     d.SetLocalPosition(Vec3(toLocal * Vec4(position, 1.0f)));
     d.SetLocalRotation(unrotate * s.Rotation());
-    CopyChildPoses(s, d);
+    CopyChildPoses(s, d, &srcWorld, &dstWorld);
   }
 }
 }  // namespace
@@ -139,7 +142,7 @@ void Status::CopyTransformsRecurse(Transform& src, Transform& dst) {
   SceneObject* look = ragdoll ? ragdoll->LookAtObject.Get() : nullptr;
   if (!cam || !look || cam->lookAtTarget.Get() != &Object()) {
     // No camera follows this zombie, and nothing in the copy changes that: the plain walk.
-    CopyChildPoses(src, dst);
+    CopyChildPoses(src, dst, nullptr, nullptr);
     return;
   }
   cam->LookAt(*look);
