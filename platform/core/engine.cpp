@@ -137,7 +137,7 @@ std::vector<SceneObject*>& Engine::TakeWalkStack() const {
   return walkStacks_[walkDepth_++];
 }
 
-SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+SceneObject& Engine::CreateObject(std::string&& name, SceneObject* parent) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
   SceneObject& o = *obj;
   Register(o);

@@ -76,7 +76,7 @@ class Engine {
   }
 
   // --- objects
-  SceneObject& CreateObject(std::string name, SceneObject* parent);
+  SceneObject& CreateObject(std::string&& name, SceneObject* parent);  // takes the name
   void Remove(SceneObject& object, float delay);
   void KeepAcrossScenes(SceneObject& object);
   // Roots in scene order (creation order), kept ones included.

@@ -164,7 +164,7 @@ class SceneObject : public Entity {
  private:
   friend class Engine;
   friend class Transform;
-  explicit SceneObject(std::string name);
+  explicit SceneObject(std::string&& name);  // objects are made by the thousand: one move
   void Attach(std::unique_ptr<Component> c, ComponentHooks hooks);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
