@@ -19,7 +19,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return enabled_ && created_ && !removed_ && object_->ActiveInHierarchy();
+  return run_.enabled && created_ && !run_.removed && object_->ActiveInHierarchy();
 }
 
 std::string_view Component::TypeName() const {

@@ -242,12 +242,12 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
 
 // OnCreate once, then OnEnable, then a start before its first frame.
 void Engine::BringToLife(Component& c) {
-  if (c.removed_ || c.object_->removed_) return;
+  if (c.run_.removed || c.object_->removed_) return;
   if (!c.created_) {
     c.created_ = true;
     c.OnCreate();
   }
-  if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_) {
+  if (c.run_.enabled && !c.enabledCalled_ && c.object_->activeInHierarchy_) {
     c.enabledCalled_ = true;
     c.OnEnable();
   }
@@ -255,7 +255,7 @@ void Engine::BringToLife(Component& c) {
 }
 
 void Engine::QueueStart(Component& c) {
-  if (c.started_ || c.startQueued_) return;
+  if (c.run_.started || c.startQueued_) return;
   c.startQueued_ = true;
   pendingStart_.push_back(c.GetHandle());
 }
@@ -303,8 +303,8 @@ void Engine::PropagateActive(SceneObject& o, bool parentActive) {
 }
 
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
-  if (c.enabled_ == enabled) return;
-  c.enabled_ = enabled;
+  if (c.run_.enabled == enabled) return;
+  c.run_.enabled = enabled;
   if (!c.created_ || !c.object_->activeInHierarchy_) return;
   if (enabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
@@ -360,7 +360,7 @@ void Engine::DestroyTree(SceneObject& o) {
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.created_) c.OnRemove();
-    c.removed_ = true;
+    c.run_.removed = true;
   }
   scheduler_.StopOwnedBy(o.GetHandle());
   scheduler_.CancelTimersOf(o.GetHandle());
@@ -396,9 +396,9 @@ void Engine::FlushRemovals() {
     rootsDirty_ = false;
   }
   if (componentsDirty_) {
-    std::erase_if(frameList_, [](Component* c) { return c->removed_; });
-    std::erase_if(stepList_, [](Component* c) { return c->removed_; });
-    std::erase_if(guiList_, [](Component* c) { return c->removed_; });
+    std::erase_if(frameList_, [](Component* c) { return c->run_.removed; });
+    std::erase_if(stepList_, [](Component* c) { return c->run_.removed; });
+    std::erase_if(guiList_, [](Component* c) { return c->run_.removed; });
     componentsDirty_ = false;
   }
   // The ended objects' memory goes last, after every list above has let go of their components;
@@ -481,8 +481,7 @@ void Engine::Frame(double dt) {
     const size_t n = stepList_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* comp = stepList_[i];
-      if (comp->started_ && comp->enabled_ && !comp->removed_ &&
-          comp->object_->activeInHierarchy_ && !comp->object_->removed_)
+      if (comp->Runnable() && comp->object_->activeInHierarchy_ && !comp->object_->removed_)
         comp->OnPhysicsStep();
     }
     ForEachService([](EngineService& s) { s.PhysicsStep(Clock::kPhysicsStep); });
@@ -501,8 +500,7 @@ void Engine::Frame(double dt) {
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* comp = frameList_[i];
-    if (comp->started_ && comp->enabled_ && !comp->removed_ && comp->object_->activeInHierarchy_ &&
-        !comp->object_->removed_)
+    if (comp->Runnable() && comp->object_->activeInHierarchy_ && !comp->object_->removed_)
       comp->OnFrame();
   }
   ForEachService([](EngineService& s) { s.Frame(); });
@@ -526,10 +524,10 @@ void Engine::RunStarts() {
     auto* c = static_cast<Component*>(Resolve(h));
     if (!c) continue;
     c->startQueued_ = false;
-    if (c->started_ || c->removed_) continue;
+    if (c->run_.started || c->run_.removed) continue;
     // Not yet enabled: it is queued again when it is.
     if (!c->IsActiveAndEnabled() || c->object_->removed_) continue;
-    c->started_ = true;
+    c->run_.started = true;
     c->OnStart();
   }
 }
