@@ -34,8 +34,9 @@ class Component : public Entity {
 
   bool Enabled() const { return run_.enabled; }
   void SetEnabled(bool enabled);
-  // Enabled, created and its object active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  // Enabled, created and its object active in the hierarchy (inline in scene_object.h: asked many
+  // times a frame).
+  inline bool IsActiveAndEnabled() const;
   bool Started() const { return run_.started; }
   // Whether its type overrides OnFrame, OnPhysicsStep, OnGui (only those are called).
   bool HasFrameHook() const { return hasFrame_; }

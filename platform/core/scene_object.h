@@ -193,6 +193,10 @@ inline Transform* Transform::Parent() const {
   return parent_ ? &parent_->transform_ : nullptr;
 }
 
+inline bool Component::IsActiveAndEnabled() const {
+  return run_.enabled && created_ && !run_.removed && object_->ActiveInHierarchy();
+}
+
 inline uint64_t Transform::Version() const {
   uint64_t v = version_;
   for (SceneObject* p = parent_; p; p = p->transform_.parent_)
