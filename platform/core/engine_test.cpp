@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -443,6 +444,103 @@ TEST(EngineHooks, ComponentsAreListedForTheHooksTheirTypeOverridesFromTheStart) 
 }
 
 // An override may call the base version (it does nothing) and still gets every frame and step.
+// Counts its frame and step hooks; before counting, runs what it was given (to switch others
+// while the loops are under way).
+class HookCounter : public Component {
+ public:
+  std::function<void()> first;
+  int frames = 0, steps = 0;
+  void OnFrame() override {
+    if (first) first();
+    ++frames;
+  }
+  void OnPhysicsStep() override {
+    if (first) first();
+    ++steps;
+  }
+};
+
+TEST(EngineHooks, FrameAndStepHooksRunOnlyForStartedEnabledLiveComponentsOfActiveObjects) {
+  // Each case sets a listed component up (and says which one it watches), one frame with one
+  // step runs, and the hooks the watched one got are counted.
+  struct Case {
+    const char* what;
+    std::function<HookCounter&(HookCounter& earlier, HookCounter& c)> setUp;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {"as made", [](HookCounter&, HookCounter& c) -> HookCounter& { return c; }, true},
+      {"disabled",
+       [](HookCounter&, HookCounter& c) -> HookCounter& {
+         c.SetEnabled(false);
+         return c;
+       },
+       false},
+      {"disabled and enabled again",
+       [](HookCounter&, HookCounter& c) -> HookCounter& {
+         c.SetEnabled(false);
+         c.SetEnabled(true);
+         return c;
+       },
+       true},
+      {"its object switched off",
+       [](HookCounter&, HookCounter& c) -> HookCounter& {
+         c.Object().SetActive(false);
+         return c;
+       },
+       false},
+      {"its object switched off and on again",
+       [](HookCounter&, HookCounter& c) -> HookCounter& {
+         c.Object().SetActive(false);
+         c.Object().SetActive(true);
+         return c;
+       },
+       true},
+      {"its object removed by an earlier hook",
+       [](HookCounter& earlier, HookCounter& c) -> HookCounter& {
+         earlier.first = [&c] { Remove(c.Object()); };
+         return c;
+       },
+       false},
+      {"disabled by an earlier hook",
+       [](HookCounter& earlier, HookCounter& c) -> HookCounter& {
+         earlier.first = [&c] { c.SetEnabled(false); };
+         return c;
+       },
+       false},
+      // Made on a switched-off object and switched on by an earlier frame hook: listed and
+      // enabled, but its start comes first (in the next frame).
+      {"never started",
+       [](HookCounter& earlier, HookCounter&) -> HookCounter& {
+         SceneObject& late = SceneObject::Create("Late");
+         late.SetActive(false);
+         HookCounter& watched = late.Add<HookCounter>();
+         earlier.first = [&late, &earlier] {
+           if (earlier.frames != earlier.steps) return;  // in the step loop: not yet
+           late.SetActive(true);
+         };
+         return watched;
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    Engine engine;
+    HookCounter& earlier = SceneObject::Create("Earlier").Add<HookCounter>();
+    HookCounter& c = SceneObject::Create("C").Add<HookCounter>();
+    engine.Frame(0);                    // both start (no step yet): one frame
+    engine.Frame(Clock::kPhysicsStep);  // one step, one frame
+    ASSERT_EQ(c.frames, 2) << k.what;
+    ASSERT_EQ(c.steps, 1) << k.what;
+    HookCounter& watched = k.setUp(earlier, c);
+    const int frames = watched.frames, steps = watched.steps;
+    engine.Frame(Clock::kPhysicsStep);
+    EXPECT_EQ(watched.frames, frames + k.runs) << k.what;
+    EXPECT_EQ(watched.steps, steps + k.runs) << k.what;
+    EXPECT_EQ(earlier.frames, 3) << k.what;
+    EXPECT_EQ(earlier.steps, 2) << k.what;
+  }
+}
+
 TEST(EngineHooks, AnOverrideCallingTheBaseVersionKeepsItsHook) {
   Engine engine;
   struct CallsBase : Component {
