@@ -444,20 +444,27 @@ TEST(EngineHooks, ComponentsAreListedForTheHooksTheirTypeOverridesFromTheStart) 
 }
 
 // An override may call the base version (it does nothing) and still gets every frame and step.
-// Counts its frame and step hooks; before counting, runs what it was given (to switch others
-// while the loops are under way).
+// Counts its frame and step hooks (in a tally that may outlive it); before counting, runs what it
+// was given (to switch others while the loops are under way).
+struct HookTally {
+  int frames = 0, steps = 0;
+};
 class HookCounter : public Component {
  public:
+  explicit HookCounter(HookTally& tally) : tally_(tally) {}
   std::function<void()> first;
-  int frames = 0, steps = 0;
   void OnFrame() override {
     if (first) first();
-    ++frames;
+    ++tally_.frames;
   }
   void OnPhysicsStep() override {
     if (first) first();
-    ++steps;
+    ++tally_.steps;
   }
+  const HookTally& Tally() const { return tally_; }
+
+ private:
+  HookTally& tally_;
 };
 
 TEST(EngineHooks, FrameAndStepHooksRunOnlyForStartedEnabledLiveComponentsOfActiveObjects) {
@@ -465,79 +472,83 @@ TEST(EngineHooks, FrameAndStepHooksRunOnlyForStartedEnabledLiveComponentsOfActiv
   // step runs, and the hooks the watched one got are counted.
   struct Case {
     const char* what;
-    std::function<HookCounter&(HookCounter& earlier, HookCounter& c)> setUp;
+    std::function<const HookTally&(HookCounter& earlier, HookCounter& c)> setUp;
     bool runs;
   };
+  HookTally late;  // outlives its component's engine
   const std::vector<Case> cases = {
-      {"as made", [](HookCounter&, HookCounter& c) -> HookCounter& { return c; }, true},
+      {"as made", [](HookCounter&, HookCounter& c) -> const HookTally& { return c.Tally(); },
+       true},
       {"disabled",
-       [](HookCounter&, HookCounter& c) -> HookCounter& {
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
          c.SetEnabled(false);
-         return c;
+         return c.Tally();
        },
        false},
       {"disabled and enabled again",
-       [](HookCounter&, HookCounter& c) -> HookCounter& {
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
          c.SetEnabled(false);
          c.SetEnabled(true);
-         return c;
+         return c.Tally();
        },
        true},
       {"its object switched off",
-       [](HookCounter&, HookCounter& c) -> HookCounter& {
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
          c.Object().SetActive(false);
-         return c;
+         return c.Tally();
        },
        false},
       {"its object switched off and on again",
-       [](HookCounter&, HookCounter& c) -> HookCounter& {
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
          c.Object().SetActive(false);
          c.Object().SetActive(true);
-         return c;
+         return c.Tally();
        },
        true},
       {"its object removed by an earlier hook",
-       [](HookCounter& earlier, HookCounter& c) -> HookCounter& {
+       [](HookCounter& earlier, HookCounter& c) -> const HookTally& {
          earlier.first = [&c] { Remove(c.Object()); };
-         return c;
+         return c.Tally();
        },
        false},
       {"disabled by an earlier hook",
-       [](HookCounter& earlier, HookCounter& c) -> HookCounter& {
+       [](HookCounter& earlier, HookCounter& c) -> const HookTally& {
          earlier.first = [&c] { c.SetEnabled(false); };
-         return c;
+         return c.Tally();
        },
        false},
       // Made on a switched-off object and switched on by an earlier frame hook: listed and
       // enabled, but its start comes first (in the next frame).
       {"never started",
-       [](HookCounter& earlier, HookCounter&) -> HookCounter& {
-         SceneObject& late = SceneObject::Create("Late");
-         late.SetActive(false);
-         HookCounter& watched = late.Add<HookCounter>();
-         earlier.first = [&late, &earlier] {
-           if (earlier.frames != earlier.steps) return;  // in the step loop: not yet
-           late.SetActive(true);
+       [&late](HookCounter& earlier, HookCounter&) -> const HookTally& {
+         SceneObject& o = SceneObject::Create("Late");
+         o.SetActive(false);
+         o.Add<HookCounter>(late);
+         earlier.first = [&o, &earlier] {
+           // In the step loop (its frame not yet counted): not yet.
+           if (earlier.Tally().frames != earlier.Tally().steps) return;
+           o.SetActive(true);
          };
-         return watched;
+         return late;
        },
        false},
   };
   for (const Case& k : cases) {
+    HookTally earlierTally, cTally;
     Engine engine;
-    HookCounter& earlier = SceneObject::Create("Earlier").Add<HookCounter>();
-    HookCounter& c = SceneObject::Create("C").Add<HookCounter>();
+    HookCounter& earlier = SceneObject::Create("Earlier").Add<HookCounter>(earlierTally);
+    HookCounter& c = SceneObject::Create("C").Add<HookCounter>(cTally);
     engine.Frame(0);                    // both start (no step yet): one frame
     engine.Frame(Clock::kPhysicsStep);  // one step, one frame
-    ASSERT_EQ(c.frames, 2) << k.what;
-    ASSERT_EQ(c.steps, 1) << k.what;
-    HookCounter& watched = k.setUp(earlier, c);
-    const int frames = watched.frames, steps = watched.steps;
+    ASSERT_EQ(cTally.frames, 2) << k.what;
+    ASSERT_EQ(cTally.steps, 1) << k.what;
+    const HookTally& watched = k.setUp(earlier, c);
+    const HookTally before = watched;
     engine.Frame(Clock::kPhysicsStep);
-    EXPECT_EQ(watched.frames, frames + k.runs) << k.what;
-    EXPECT_EQ(watched.steps, steps + k.runs) << k.what;
-    EXPECT_EQ(earlier.frames, 3) << k.what;
-    EXPECT_EQ(earlier.steps, 2) << k.what;
+    EXPECT_EQ(watched.frames, before.frames + k.runs) << k.what;
+    EXPECT_EQ(watched.steps, before.steps + k.runs) << k.what;
+    EXPECT_EQ(earlierTally.frames, 3) << k.what;
+    EXPECT_EQ(earlierTally.steps, 2) << k.what;
   }
 }
 
