@@ -96,28 +96,60 @@ void Status::Dead(int32_t index) {
   Log::Info("CounterDeadEnemy" + std::to_string(CounterDeadEnemy));
 }
 
+namespace {
+// The first child of parent named like child (a pose copies between two bodies by bone name).
+SceneObject* SameNamedChild(const Transform& parent, const SceneObject& child) {
+  for (SceneObject* from : parent.Children())
+    if (from->Name() == child.Name()) return from;
+  return nullptr;
+}
+
+// Lays the world pose of src's children onto dst's children of the same names, below them too, as
+// SetPosition and SetRotation would node by node; dst's own pose is set. Each parent's inverse
+// matrix and rotation are worked out once for all its children (SetPosition and SetRotation
+// compute the same values for each child), and each world matrix as WorldMatrix() would, from the
+// parent's one just worked out (srcParentWorld and dstParentWorld; null at the top of the walk).
+void CopyChildPoses(const Transform& src, Transform& dst, const Mat4* srcParentWorld,
+                    const Mat4* dstParentWorld) {
+  bool ready = false;
+  Mat4 srcWorld(1.0f), dstWorld(1.0f), toLocal(1.0f);
+  Quat unrotate{1, 0, 0, 0};
+  for (SceneObject* child : dst.Children()) {
+    SceneObject* from = SameNamedChild(src, *child);
+    if (!from) continue;
+    if (!ready) {
+      srcWorld = srcParentWorld ? *srcParentWorld * src.LocalMatrix() : src.WorldMatrix();
+      dstWorld = dstParentWorld ? *dstParentWorld * dst.LocalMatrix() : dst.WorldMatrix();
+      toLocal = glm::inverse(dstWorld);
+      unrotate = glm::inverse(dst.Rotation());
+      ready = true;
+    }
+    const Transform& s = from->GetTransform();
+    Transform& d = child->GetTransform();
+    // Position() and SetPosition(), SetRotation() of a child, with the parent's parts shared.
+    const Vec3 position(srcWorld * Vec4(s.LocalPosition(), 1.0f));
+    d.SetLocalPosition(Vec3(toLocal * Vec4(position, 1.0f)));
+    d.SetLocalRotation(unrotate * s.Rotation());
+    CopyChildPoses(s, d, &srcWorld, &dstWorld);
+  }
+}
+}  // namespace
+
 void Status::CopyTransformsRecurse(Transform& src, Transform& dst) {
   dst.SetPositionAndRotation(src.Position(), src.Rotation());
   AS_ActionCamera* cam = actioncam.Get();
-  if (cam)
-    if (AS_RagdollReplace* ragdoll = ragdollReplace.Get())
-      if (cam->lookAtTarget.Get() == &Object())
-        if (SceneObject* look = ragdoll->LookAtObject.Get()) cam->LookAt(*look);
-  auto copyChild = [&](SceneObject& child) {
-    for (SceneObject* from : src.Children())
-      if (from->Name() == child.Name()) {
-        CopyTransformsRecurse(from->GetTransform(), child.GetTransform());
-        return;
-      }
-  };
-  if (cam) {
-    // A camera's LookAt may move objects while the tree is walked: the children as they were.
-    for (SceneObject* child : std::vector<SceneObject*>(dst.Children())) copyChild(*child);
-  } else {
-    // Nothing else here changes a tree (the camera stays as it is for the whole walk).
-    const std::vector<SceneObject*>& children = dst.Children();
-    for (size_t i = 0; i < children.size(); ++i) copyChild(*children[i]);
+  AS_RagdollReplace* ragdoll = ragdollReplace.Get();
+  SceneObject* look = ragdoll ? ragdoll->LookAtObject.Get() : nullptr;
+  if (!cam || !look || cam->lookAtTarget.Get() != &Object()) {
+    // No camera follows this zombie, and nothing in the copy changes that: the plain walk.
+    CopyChildPoses(src, dst, nullptr, nullptr);
+    return;
   }
+  cam->LookAt(*look);
+  // A camera's LookAt may move objects while the tree is walked: the children as they were.
+  for (SceneObject* child : std::vector<SceneObject*>(dst.Children()))
+    if (SceneObject* from = SameNamedChild(src, *child))
+      CopyTransformsRecurse(from->GetTransform(), child->GetTransform());
 }
 
 void Status::Describe(Inspector& out) const {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "platform/audio/audio_service.h"
 #include "platform/audio/sound_source.h"
 #include "platform/core/finders.h"
@@ -248,6 +251,91 @@ TEST_F(HealthTest, AHeadReceiverAndAReceiverWithoutHealthDealNoDamage) {
   EXPECT_EQ(z.health->hp, 100);
   EXPECT_EQ(CountNamed("Decay"), 1u);
   EXPECT_EQ(CountNamed("SoundHit"), 1u);
+}
+
+// The pose copy as the world setters do it, node by node: what the dead body's pose must equal.
+void CopyByWorldSetters(Transform& src, Transform& dst) {
+  dst.SetPositionAndRotation(src.Position(), src.Rotation());
+  for (SceneObject* child : dst.Children())
+    for (SceneObject* from : src.Children())
+      if (from->Name() == child->Name()) {
+        CopyByWorldSetters(from->GetTransform(), child->GetTransform());
+        break;
+      }
+}
+
+// A random tree whose bones share a few names (siblings too, so the first of a name must win),
+// at random local poses with uneven scales.
+SceneObject& RandomTree(std::mt19937& rng, const char* rootName, int size) {
+  std::uniform_real_distribution<float> u(-1, 1);
+  std::uniform_real_distribution<float> scale(0.5f, 2);
+  std::vector<SceneObject*> made;
+  for (int i = 0; i < size; ++i) {
+    const std::string name = i == 0 ? rootName : std::string(1, static_cast<char>('a' + rng() % 4));
+    SceneObject* parent = i == 0 ? nullptr : made[rng() % made.size()];
+    SceneObject& o = SceneObject::Create(name, parent);
+    Transform& t = o.GetTransform();
+    t.SetLocalPosition({3 * u(rng), 3 * u(rng), 3 * u(rng)});
+    t.SetLocalRotation(Quat{u(rng), u(rng), u(rng), u(rng)});
+    if (rng() % 2) t.SetLocalScale({scale(rng), scale(rng), scale(rng)});
+    made.push_back(&o);
+  }
+  return *made.front();
+}
+
+bool SamePoseBits(const Transform& a, const Transform& b) {
+  const Vec3 pa = a.LocalPosition(), pb = b.LocalPosition();
+  const Quat ra = a.LocalRotation(), rb = b.LocalRotation();
+  const Vec3 sa = a.LocalScale(), sb = b.LocalScale();
+  return std::memcmp(&pa, &pb, sizeof pa) == 0 && std::memcmp(&ra, &rb, sizeof ra) == 0 &&
+         std::memcmp(&sa, &sb, sizeof sa) == 0;
+}
+
+// Walks two trees of the same shape side by side; false at the first node whose pose bits differ.
+bool SamePoses(const Transform& a, const Transform& b) {
+  if (!SamePoseBits(a, b) || a.ChildCount() != b.ChildCount()) return false;
+  for (size_t i = 0; i < a.ChildCount(); ++i)
+    if (!SamePoses(a.Child(i), b.Child(i))) return false;
+  return true;
+}
+
+TEST_F(HealthTest, ThePoseCopyGivesTheWorldSettersBitsOverManyPosesWithOrWithoutAFollowingCamera) {
+  Status& health = SceneObject::Create("Zombie").Add<Status>();
+  SceneObject& lookAt = SceneObject::Create("Chest");
+  SceneObject& ragdollObject = SceneObject::Create("Ragdoll");
+  AS_RagdollReplace& ragdoll = ragdollObject.Add<AS_RagdollReplace>();
+  ragdoll.LookAtObject = lookAt;
+  AS_ActionCamera& cam = SceneObject::Create("ActionCamera").Add<AS_ActionCamera>();
+  for (bool following : {false, true}) {
+    int moved = 0;
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+      std::mt19937 rng(seed);
+      SceneObject& src = RandomTree(rng, "Zombie", 40);
+      const uint32_t dstSeed = rng();
+      std::mt19937 rngA(dstSeed), rngB(dstSeed), rngC(dstSeed);
+      SceneObject& expected = RandomTree(rngA, "Dead", 40);
+      SceneObject& actual = RandomTree(rngB, "Dead", 40);
+      SceneObject& before = RandomTree(rngC, "Dead", 40);
+      ASSERT_TRUE(SamePoses(expected.GetTransform(), actual.GetTransform()));
+      CopyByWorldSetters(src.GetTransform(), expected.GetTransform());
+      health.actioncam = following ? &cam : nullptr;
+      health.ragdollReplace = ragdoll;
+      cam.lookAtTarget = health.Object();
+      health.CopyTransformsRecurse(src.GetTransform(), actual.GetTransform());
+      EXPECT_TRUE(SamePoses(expected.GetTransform(), actual.GetTransform()))
+          << "seed " << seed << (following ? " with" : " without") << " a following camera";
+      EXPECT_EQ(cam.lookAtTarget.Get(), following ? &lookAt : &health.Object());
+      // Not vacuous: bones below the root took the zombie's pose.
+      for (size_t i = 0; i < expected.GetTransform().ChildCount(); ++i)
+        moved += !SamePoses(expected.GetTransform().Child(i), before.GetTransform().Child(i));
+      Remove(before);
+      Remove(src);
+      Remove(expected);
+      Remove(actual);
+    }
+    EXPECT_GT(moved, 100);
+    engine.Frame(kFrame);
+  }
 }
 
 TEST_F(HealthTest, AnActionCameraOnTheZombieTurnsToTheDeadBody) {

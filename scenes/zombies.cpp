@@ -83,7 +83,7 @@ const KindMedia& Media(const ZombieKind& kind) {
   });
 }
 
-// What every hit receiver of a zombie shows and plays, asked for once per zombie.
+// What every hit receiver of a zombie shows and plays.
 struct HitAssets {
   Template blood = BloodEffect();
   Template decay = BloodDecay();
@@ -108,13 +108,12 @@ T& Receiver(SceneObject& o, const HitAssets& assets, int damage, bool headshot, 
 
 // The body and head receivers and the collider pets react to. Few colliders: every one that moves
 // with a walking zombie costs a little each physics step.
-void AddHitBoxes(kit::Humanoid& body, float s) {
+void AddHitBoxes(kit::Humanoid& body, float s, const HitAssets& assets) {
   SceneObject& z = *body.root;
   CapsuleCollider& torso = z.Add<CapsuleCollider>();  // hips to shoulders; the "Enemy" persons feel
   torso.center = {0, 0.78f * s, 0};
   torso.radius = 0.27f * s;
   torso.height = 1.5f * s;
-  const HitAssets assets;
   Receiver<Hit_Body>(z, assets, 50, false, false);
 
   SphereCollider& head = body.head->Add<SphereCollider>();
@@ -147,28 +146,51 @@ Template DeadBodyTemplate(const ZombieKind& kind) {
   });
 }
 
+// Everything a kind's zombie copies from the cache, looked up once per kind rather than asset by
+// asset at every copy (members made in the order a copy used to ask for them).
+struct ZombieParts {
+  explicit ZombieParts(const ZombieKind& kind)
+      : walk(kit::ZombieWalkClip()),
+        attack1(kit::ZombieAttack1Clip()),
+        attack2(kit::ZombieAttack2Clip()),
+        hurt(kit::HurtClip()),
+        hit1(HitClip(false)),
+        hit2(HitClip(true)),
+        deadBody(DeadBodyTemplate(kind)),
+        hurtSound(Media(kind).hurt) {}
+  ClipRef walk, attack1, attack2, hurt, hit1, hit2;
+  Template deadBody;
+  SoundRef hurtSound;
+  HitAssets hits;
+};
+const ZombieParts& Parts(const ZombieKind& kind) {
+  return kit::Cached<ZombieParts>(std::string(kind.name) + ".parts",
+                                  [&kind] { return ZombieParts(kind); });
+}
+
 SceneObject& BuildZombie(const ZombieKind& kind) {
   kit::Humanoid body = kit::BuildHumanoid(kind.name, kind.look);
+  const ZombieParts& parts = Parts(kind);
   SceneObject& z = *body.root;
   z.SetTag("Enemy");
   ClipPlayer& anim = z.Add<ClipPlayer>();
   anim.playAutomatically = false;
-  anim.AddClip(kit::ZombieWalkClip());
-  anim.AddClip(kit::ZombieAttack1Clip());
-  anim.AddClip(kit::ZombieAttack2Clip());
-  anim.AddClip(kit::HurtClip());
-  anim.AddClip(HitClip(false)).SetLayer(1);
-  anim.AddClip(HitClip(true)).SetLayer(1);
+  anim.AddClip(parts.walk);
+  anim.AddClip(parts.attack1);
+  anim.AddClip(parts.attack2);
+  anim.AddClip(parts.hurt);
+  anim.AddClip(parts.hit1).SetLayer(1);
+  anim.AddClip(parts.hit2).SetLayer(1);
   z.Add<SoundSource>().playOnAwake = false;
   Enemy& e = z.Add<Enemy>();
   e.walkAnim = "walk";
   e.skins = kind.skins;
   e.bodyRenderers = body.skinRenderers;
   Status& health = z.Add<Status>();
-  health.deadbody = {DeadBodyTemplate(kind)};
-  health.hitsound = {Media(kind).hurt};
+  health.deadbody = {parts.deadBody};
+  health.hitsound = {parts.hurtSound};
   health.bodyRenderers = body.skinRenderers;
-  AddHitBoxes(body, kind.look.scale);
+  AddHitBoxes(body, kind.look.scale, parts.hits);
   return z;
 }
 

@@ -18,10 +18,6 @@ void Component::SetEnabled(bool enabled) {
   Engine::Current().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && created_ && !removed_ && object_->ActiveInHierarchy();
-}
-
 std::string_view Component::TypeName() const {
   static std::map<std::type_index, std::string> names;
   std::type_index type(typeid(*this));

@@ -4,8 +4,10 @@
 // before its first frame, OnFrame once a frame, OnPhysicsStep once per physics step, trigger and
 // contact hooks after a step, OnGui in the interface pass, OnRemove when it ends.
 // An object that is not active in the hierarchy, or a disabled component, gets no hooks.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,16 +32,17 @@ class Component : public Entity {
   SceneObject& Object() const { return *object_; }
   Transform& GetTransform() const;
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return run_.enabled; }
   void SetEnabled(bool enabled);
-  // Enabled, created and its object active in the hierarchy.
-  bool IsActiveAndEnabled() const;
-  bool Started() const { return started_; }
+  // Enabled, created and its object active in the hierarchy (inline in scene_object.h: asked many
+  // times a frame).
+  inline bool IsActiveAndEnabled() const;
+  bool Started() const { return run_.started; }
   // Whether its type overrides OnFrame, OnPhysicsStep, OnGui (only those are called).
   bool HasFrameHook() const { return hasFrame_; }
   bool HasStepHook() const { return hasStep_; }
   bool HasGuiHook() const { return hasGui_; }
-  bool Removed() const { return removed_; }
+  bool Removed() const { return run_.removed; }
 
   // The type's name as the game writes it ("GameMain"), without namespaces.
   std::string_view TypeName() const;
@@ -75,12 +78,24 @@ class Component : public Entity {
  private:
   friend class Engine;
   friend class SceneObject;
+  // The switches the per-frame loops ask of every listed component, side by side so that one
+  // load answers them all (see Runnable).
+  struct RunState {
+    bool started = false;
+    bool enabled = true;
+    bool removed = false;
+    bool unused = false;  // never set: part of the word Runnable reads
+  };
+  // Started, enabled and not removed.
+  bool Runnable() const {
+    uint32_t word;
+    std::memcpy(&word, &run_, sizeof word);
+    return word == std::bit_cast<uint32_t>(RunState{true, true, false, false});
+  }
   SceneObject* object_ = nullptr;  // owner; a component never outlives its object
-  bool enabled_ = true;
+  RunState run_;
   bool created_ = false;
-  bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-  bool removed_ = false;
   bool startQueued_ = false;
   bool hasFrame_ = false;  // set when it is added, from its type
   bool hasStep_ = false;

@@ -137,7 +137,7 @@ std::vector<SceneObject*>& Engine::TakeWalkStack() const {
   return walkStacks_[walkDepth_++];
 }
 
-SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+SceneObject& Engine::CreateObject(std::string&& name, SceneObject* parent) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
   SceneObject& o = *obj;
   Register(o);
@@ -158,12 +158,46 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   return o;
 }
 
+namespace {
+// Spare lists kept per kind, and the largest storage worth keeping: enough for every list that
+// the objects of a few kills leave, never a scene's worth.
+constexpr size_t kMaxSpareLists = 2048;
+constexpr size_t kMaxSpareCapacity = 16;
+
+// Gives an empty list with no storage the storage of a spare one, or room for three (what the
+// heap's smallest block holds anyway): most lists get several entries one after another.
+template <class List>
+void GiveStorage(List& list, std::vector<List>& spares) {
+  if (list.capacity() != 0) return;
+  if (spares.empty()) {
+    list.reserve(3);
+    return;
+  }
+  list.swap(spares.back());
+  spares.pop_back();
+}
+
+template <class List>
+void KeepStorage(List& list, std::vector<List>& spares) {
+  list.clear();
+  if (list.capacity() == 0 || list.capacity() > kMaxSpareCapacity ||
+      spares.size() >= kMaxSpareLists)
+    return;
+  spares.emplace_back().swap(list);
+}
+}  // namespace
+
 void Engine::AddChild(SceneObject& parent, SceneObject& child) {
-  // Room for three at the first (what the heap's smallest block holds anyway): most parents get
-  // several children one after another.
   std::vector<SceneObject*>& children = parent.transform_.children_;
-  if (children.capacity() == 0) children.reserve(3);
+  GiveStorage(children, spareChildLists_);
   children.push_back(&child);
+}
+
+void Engine::KeepListStorage(SceneObject& o) {
+  // The components end here rather than in the object's destructor, in the same order (first to
+  // last, before the rest of the object).
+  KeepStorage(o.components_, spareComponentLists_);
+  KeepStorage(o.transform_.children_, spareChildLists_);
 }
 
 void Engine::Reparent(SceneObject& child, SceneObject* parent) {
@@ -194,7 +228,7 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
   comp.hasGui_ = hooks.gui;
   Register(comp);
   comp.serial_ = nextComponentSerial_++;
-  if (o.components_.capacity() == 0) o.components_.reserve(3);  // as AddChild
+  GiveStorage(o.components_, spareComponentLists_);
   o.components_.push_back(std::move(c));
   if (hooks.frame) frameList_.push_back(&comp);
   if (hooks.step) stepList_.push_back(&comp);
@@ -208,12 +242,12 @@ void Engine::AttachComponent(SceneObject& o, std::unique_ptr<Component> c, Compo
 
 // OnCreate once, then OnEnable, then a start before its first frame.
 void Engine::BringToLife(Component& c) {
-  if (c.removed_ || c.object_->removed_) return;
+  if (c.run_.removed || c.object_->removed_) return;
   if (!c.created_) {
     c.created_ = true;
     c.OnCreate();
   }
-  if (c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy_) {
+  if (c.run_.enabled && !c.enabledCalled_ && c.object_->activeInHierarchy_) {
     c.enabledCalled_ = true;
     c.OnEnable();
   }
@@ -221,7 +255,7 @@ void Engine::BringToLife(Component& c) {
 }
 
 void Engine::QueueStart(Component& c) {
-  if (c.started_ || c.startQueued_) return;
+  if (c.run_.started || c.startQueued_) return;
   c.startQueued_ = true;
   pendingStart_.push_back(c.GetHandle());
 }
@@ -269,8 +303,8 @@ void Engine::PropagateActive(SceneObject& o, bool parentActive) {
 }
 
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
-  if (c.enabled_ == enabled) return;
-  c.enabled_ = enabled;
+  if (c.run_.enabled == enabled) return;
+  c.run_.enabled = enabled;
   if (!c.created_ || !c.object_->activeInHierarchy_) return;
   if (enabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
@@ -326,7 +360,7 @@ void Engine::DestroyTree(SceneObject& o) {
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.created_) c.OnRemove();
-    c.removed_ = true;
+    c.run_.removed = true;
   }
   scheduler_.StopOwnedBy(o.GetHandle());
   scheduler_.CancelTimersOf(o.GetHandle());
@@ -362,14 +396,15 @@ void Engine::FlushRemovals() {
     rootsDirty_ = false;
   }
   if (componentsDirty_) {
-    std::erase_if(frameList_, [](Component* c) { return c->removed_; });
-    std::erase_if(stepList_, [](Component* c) { return c->removed_; });
-    std::erase_if(guiList_, [](Component* c) { return c->removed_; });
+    std::erase_if(frameList_, [](Component* c) { return c->run_.removed; });
+    std::erase_if(stepList_, [](Component* c) { return c->run_.removed; });
+    std::erase_if(guiList_, [](Component* c) { return c->run_.removed; });
     componentsDirty_ = false;
   }
   // The ended objects' memory goes last, after every list above has let go of their components;
   // the last live entry takes each one's place.
   for (SceneObject* o : ended_) {
+    KeepListStorage(*o);
     const size_t at = o->ownedIndex_;
     if (at != owned_.size() - 1) {
       owned_.back()->ownedIndex_ = at;
@@ -446,8 +481,7 @@ void Engine::Frame(double dt) {
     const size_t n = stepList_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* comp = stepList_[i];
-      if (comp->started_ && comp->enabled_ && !comp->removed_ &&
-          comp->object_->activeInHierarchy_ && !comp->object_->removed_)
+      if (comp->Runnable() && comp->object_->activeInHierarchy_ && !comp->object_->removed_)
         comp->OnPhysicsStep();
     }
     ForEachService([](EngineService& s) { s.PhysicsStep(Clock::kPhysicsStep); });
@@ -466,8 +500,7 @@ void Engine::Frame(double dt) {
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* comp = frameList_[i];
-    if (comp->started_ && comp->enabled_ && !comp->removed_ && comp->object_->activeInHierarchy_ &&
-        !comp->object_->removed_)
+    if (comp->Runnable() && comp->object_->activeInHierarchy_ && !comp->object_->removed_)
       comp->OnFrame();
   }
   ForEachService([](EngineService& s) { s.Frame(); });
@@ -491,10 +524,10 @@ void Engine::RunStarts() {
     auto* c = static_cast<Component*>(Resolve(h));
     if (!c) continue;
     c->startQueued_ = false;
-    if (c->started_ || c->removed_) continue;
+    if (c->run_.started || c->run_.removed) continue;
     // Not yet enabled: it is queued again when it is.
     if (!c->IsActiveAndEnabled() || c->object_->removed_) continue;
-    c->started_ = true;
+    c->run_.started = true;
     c->OnStart();
   }
 }

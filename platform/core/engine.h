@@ -76,7 +76,7 @@ class Engine {
   }
 
   // --- objects
-  SceneObject& CreateObject(std::string name, SceneObject* parent);
+  SceneObject& CreateObject(std::string&& name, SceneObject* parent);  // takes the name
   void Remove(SceneObject& object, float delay);
   void KeepAcrossScenes(SceneObject& object);
   // Roots in scene order (creation order), kept ones included.
@@ -179,7 +179,10 @@ class Engine {
   void DoSceneLoad();
   void RunStarts();
   void Reparent(SceneObject& child, SceneObject* parent);
-  static void AddChild(SceneObject& parent, SceneObject& child);  // at the end of its children
+  void AddChild(SceneObject& parent, SceneObject& child);  // at the end of its children
+  // An ended object's lists of children and components, emptied, keep their storage for the
+  // next object that needs one: kills end and make some ninety objects each.
+  void KeepListStorage(SceneObject& o);
   friend class Transform;
 
   Engine* previous_ = nullptr;
@@ -188,6 +191,9 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object, in no order
   std::vector<SceneObject*> ended_;                  // ended in this flush, freed at its end
   std::vector<SceneObject*> destroyStack_;  // DestroyTree's copies of children lists, one per level
+  // Empty lists with storage, from ended objects (see KeepListStorage).
+  std::vector<std::vector<SceneObject*>> spareChildLists_;
+  std::vector<std::vector<std::unique_ptr<Component>>> spareComponentLists_;
   std::vector<SceneObject*> roots_;
   // Components whose type overrides the frame, step or gui hook, so the per-frame loops touch
   // only what works; removed ones leave at the end of the frame.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -238,6 +239,71 @@ TEST(EngineRemoval, RemovalsInAnyOrderEndExactlyThoseTreesChildrenFirst) {
   EXPECT_EQ(engine.Roots().back(), &late);
 }
 
+// Notes its destruction (and the object it still sees) in a shared journal.
+class EndNote : public Component {
+ public:
+  EndNote(std::vector<std::string>* journal, std::string tag)
+      : journal_(journal), tag_(std::move(tag)) {}
+  ~EndNote() override { journal_->push_back(tag_ + " of " + Object().Name()); }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string tag_;
+};
+
+TEST(EngineRemoval, TreesMadeAfterOthersEndedHoldOnlyTheirOwnChildrenAndComponents) {
+  std::vector<std::string> j;
+  Engine engine;
+  // Wide and narrow lists, so the next trees' lists get storage of every size the first left.
+  auto build = [&](const std::string& name, int children, int components) {
+    SceneObject& root = SceneObject::Create(name);
+    for (int c = 0; c < components; ++c) root.Add<EndNote>(&j, "c" + std::to_string(c));
+    for (int i = 0; i < children; ++i) {
+      SceneObject& child = SceneObject::Create(name + "/" + std::to_string(i), &root);
+      for (int c = 0; c <= i % 3; ++c) child.Add<EndNote>(&j, "c" + std::to_string(c));
+      SceneObject::Create(name + "/" + std::to_string(i) + "/leaf", &child);
+    }
+    return Ref<SceneObject>(root);
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Ref<SceneObject>> trees;
+    for (int t = 0; t < 4; ++t)
+      trees.push_back(build("T" + std::to_string(round) + std::to_string(t), 2 + 3 * t, 1 + t));
+    for (size_t t = 0; t < trees.size(); ++t) {
+      SceneObject& root = *trees[t];
+      const int children = 2 + 3 * static_cast<int>(t);
+      ASSERT_EQ(root.GetTransform().ChildCount(), static_cast<size_t>(children));
+      ASSERT_EQ(root.Components().size(), t + 1);
+      for (int i = 0; i < children; ++i) {
+        const Transform& child = root.GetTransform().Child(static_cast<size_t>(i));
+        EXPECT_EQ(child.Object().Name(), root.Name() + "/" + std::to_string(i));
+        EXPECT_EQ(child.Object().Components().size(), static_cast<size_t>(i % 3 + 1));
+        ASSERT_EQ(child.ChildCount(), 1u);
+        EXPECT_EQ(child.Child(0).Object().Name(), child.Object().Name() + "/leaf");
+        EXPECT_EQ(child.Child(0).ChildCount(), 0u);
+        EXPECT_TRUE(child.Child(0).Object().Components().empty());
+      }
+    }
+    j.clear();
+    Remove(*trees[1]);
+    engine.Frame(kFrame);
+    // An object's components end first to last, while it still has its name.
+    std::vector<std::string> expected = {"c0 of T" + std::to_string(round) + "1/0"};
+    for (int i = 1; i < 5; ++i)
+      for (int c = 0; c <= i % 3; ++c)
+        expected.push_back("c" + std::to_string(c) + " of T" + std::to_string(round) + "1/" +
+                           std::to_string(i));
+    expected.push_back("c0 of T" + std::to_string(round) + "1");
+    expected.push_back("c1 of T" + std::to_string(round) + "1");
+    EXPECT_EQ(j, expected);
+    for (const Ref<SceneObject>& t : trees)
+      if (SceneObject* o = t.Get()) Remove(*o);
+    engine.Frame(kFrame);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_TRUE(engine.Roots().empty());
+  }
+}
+
 // Notes the application hooks under its name; the first quit it sees adds one more listener.
 class AppListener : public Component {
  public:
@@ -378,6 +444,114 @@ TEST(EngineHooks, ComponentsAreListedForTheHooksTheirTypeOverridesFromTheStart) 
 }
 
 // An override may call the base version (it does nothing) and still gets every frame and step.
+// Counts its frame and step hooks (in a tally that may outlive it); before counting, runs what it
+// was given (to switch others while the loops are under way).
+struct HookTally {
+  int frames = 0, steps = 0;
+};
+class HookCounter : public Component {
+ public:
+  explicit HookCounter(HookTally& tally) : tally_(tally) {}
+  std::function<void()> first;
+  void OnFrame() override {
+    if (first) first();
+    ++tally_.frames;
+  }
+  void OnPhysicsStep() override {
+    if (first) first();
+    ++tally_.steps;
+  }
+  const HookTally& Tally() const { return tally_; }
+
+ private:
+  HookTally& tally_;
+};
+
+TEST(EngineHooks, FrameAndStepHooksRunOnlyForStartedEnabledLiveComponentsOfActiveObjects) {
+  // Each case sets a listed component up (and says which one it watches), one frame with one
+  // step runs, and the hooks the watched one got are counted.
+  struct Case {
+    const char* what;
+    std::function<const HookTally&(HookCounter& earlier, HookCounter& c)> setUp;
+    bool runs;
+  };
+  HookTally late;  // outlives its component's engine
+  const std::vector<Case> cases = {
+      {"as made", [](HookCounter&, HookCounter& c) -> const HookTally& { return c.Tally(); },
+       true},
+      {"disabled",
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
+         c.SetEnabled(false);
+         return c.Tally();
+       },
+       false},
+      {"disabled and enabled again",
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
+         c.SetEnabled(false);
+         c.SetEnabled(true);
+         return c.Tally();
+       },
+       true},
+      {"its object switched off",
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
+         c.Object().SetActive(false);
+         return c.Tally();
+       },
+       false},
+      {"its object switched off and on again",
+       [](HookCounter&, HookCounter& c) -> const HookTally& {
+         c.Object().SetActive(false);
+         c.Object().SetActive(true);
+         return c.Tally();
+       },
+       true},
+      {"its object removed by an earlier hook",
+       [](HookCounter& earlier, HookCounter& c) -> const HookTally& {
+         earlier.first = [&c] { Remove(c.Object()); };
+         return c.Tally();
+       },
+       false},
+      {"disabled by an earlier hook",
+       [](HookCounter& earlier, HookCounter& c) -> const HookTally& {
+         earlier.first = [&c] { c.SetEnabled(false); };
+         return c.Tally();
+       },
+       false},
+      // Made on a switched-off object and switched on by an earlier frame hook: listed and
+      // enabled, but its start comes first (in the next frame).
+      {"never started",
+       [&late](HookCounter& earlier, HookCounter&) -> const HookTally& {
+         SceneObject& o = SceneObject::Create("Late");
+         o.SetActive(false);
+         o.Add<HookCounter>(late);
+         earlier.first = [&o, &earlier] {
+           // In the step loop (its frame not yet counted): not yet.
+           if (earlier.Tally().frames != earlier.Tally().steps) return;
+           o.SetActive(true);
+         };
+         return late;
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    HookTally earlierTally, cTally;
+    Engine engine;
+    HookCounter& earlier = SceneObject::Create("Earlier").Add<HookCounter>(earlierTally);
+    HookCounter& c = SceneObject::Create("C").Add<HookCounter>(cTally);
+    engine.Frame(0);                    // both start (no step yet): one frame
+    engine.Frame(Clock::kPhysicsStep);  // one step, one frame
+    ASSERT_EQ(cTally.frames, 2) << k.what;
+    ASSERT_EQ(cTally.steps, 1) << k.what;
+    const HookTally& watched = k.setUp(earlier, c);
+    const HookTally before = watched;
+    engine.Frame(Clock::kPhysicsStep);
+    EXPECT_EQ(watched.frames, before.frames + k.runs) << k.what;
+    EXPECT_EQ(watched.steps, before.steps + k.runs) << k.what;
+    EXPECT_EQ(earlierTally.frames, 3) << k.what;
+    EXPECT_EQ(earlierTally.steps, 2) << k.what;
+  }
+}
+
 TEST(EngineHooks, AnOverrideCallingTheBaseVersionKeepsItsHook) {
   Engine engine;
   struct CallsBase : Component {

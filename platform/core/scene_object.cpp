@@ -181,7 +181,7 @@ size_t Transform::SiblingIndex() const {
 
 // ---------------------------------------------------------------- SceneObject
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
+SceneObject::SceneObject(std::string&& name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::Create(std::string name, SceneObject* parent) {

@@ -164,7 +164,7 @@ class SceneObject : public Entity {
  private:
   friend class Engine;
   friend class Transform;
-  explicit SceneObject(std::string name);
+  explicit SceneObject(std::string&& name);  // objects are made by the thousand: one move
   void Attach(std::unique_ptr<Component> c, ComponentHooks hooks);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -191,6 +191,10 @@ class SceneObject : public Entity {
 // Inline: walked once per collider and ancestor whenever physics places its shapes.
 inline Transform* Transform::Parent() const {
   return parent_ ? &parent_->transform_ : nullptr;
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+  return run_.enabled && created_ && !run_.removed && object_->ActiveInHierarchy();
 }
 
 inline uint64_t Transform::Version() const {

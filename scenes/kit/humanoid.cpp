@@ -45,8 +45,8 @@ struct PartPlan {
   std::string name;
   int parent = -1;  // index of an earlier part; -1: the root
   Vec3 position{0};
-  Quat rotation{1, 0, 0, 0};
-  bool shape = false;  // shows mesh
+  Quat rotation{1, 0, 0, 0};  // normalized as SetLocalRotation would
+  bool shape = false;         // shows mesh
   Mesh mesh;
   Color color{};
   TextureKind texture = TextureKind::None;
@@ -83,7 +83,7 @@ BodyPlan MakePlan(const HumanLook& look) {
     p.name = name;
     p.parent = parent;
     p.position = position;
-    p.rotation = math::Euler(euler);
+    p.rotation = glm::normalize(math::Euler(euler));
     parts.push_back(std::move(p));
     return static_cast<int>(parts.size()) - 1;
   };
@@ -167,7 +167,9 @@ Humanoid BuildHumanoid(const std::string& name, const HumanLook& look, SceneObje
   for (size_t i = 0; i < plan.parts.size(); ++i) {
     const PartPlan& p = plan.parts[i];
     SceneObject* under = p.parent < 0 ? &root : made[static_cast<size_t>(p.parent)];
-    SceneObject& o = Node(p.name, under, p.position, p.rotation);
+    SceneObject& o = SceneObject::Create(p.name, under);
+    o.GetTransform().SetLocalPosition(p.position);
+    o.GetTransform().SetNormalizedLocalRotation(p.rotation);
     if (p.shape) {
       MeshRenderer& r = o.Add<MeshRenderer>(p.mesh, p.color, p.texture);
       if (p.skin) h.skinRenderers.emplace_back(r);
