@@ -477,8 +477,7 @@ TEST(EngineHooks, FrameAndStepHooksRunOnlyForStartedEnabledLiveComponentsOfActiv
   };
   HookTally late;  // outlives its component's engine
   const std::vector<Case> cases = {
-      {"as made", [](HookCounter&, HookCounter& c) -> const HookTally& { return c.Tally(); },
-       true},
+      {"as made", [](HookCounter&, HookCounter& c) -> const HookTally& { return c.Tally(); }, true},
       {"disabled",
        [](HookCounter&, HookCounter& c) -> const HookTally& {
          c.SetEnabled(false);

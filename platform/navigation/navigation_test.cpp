@@ -76,8 +76,8 @@ TEST_F(NavigationTest, AFullCrowdRefusesTheNextAgentAndSaysSo) {
   ASSERT_TRUE(Navigation::Bake());
   std::vector<NavAgent*> agents;
   for (int i = 0; i < NavigationWorld::kMaxAgents; ++i)
-    agents.push_back(&MakeAgent({-8.0f + 2.0f * static_cast<float>(i % 8), 0,
-                                 i < 8 ? -5.0f : -8.0f}));
+    agents.push_back(
+        &MakeAgent({-8.0f + 2.0f * static_cast<float>(i % 8), 0, i < 8 ? -5.0f : -8.0f}));
   for (NavAgent* a : agents) EXPECT_TRUE(a->IsOnNavMesh());
   const size_t before = Log::Book().Lines().size();
   NavAgent& extra = MakeAgent({0, 0, 5});
