@@ -18,6 +18,16 @@ void Component::SetEnabled(bool enabled) {
   Engine::Current().SetComponentEnabled(*this, enabled);
 }
 
+void Component::SleepFrames() {
+  Engine::Current().SleepFrames(*this);
+}
+void Component::SleepFramesUntilTimeScaleChanges() {
+  Engine::Current().SleepFramesUntilTimeScaleChanges(*this);
+}
+void Component::WakeFramesNow() {
+  Engine::Current().WakeFrames(*this);
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && created_ && !removed_ && object_->ActiveInHierarchy();
 }
