@@ -301,8 +301,8 @@ void Engine::WakeFrames(Component& c) {
       frameList_.begin(), frameList_.end(), c.serial_,
       [](const Component* listed, uint64_t serial) { return listed->serial_ < serial; });
   frameList_.insert(it, &c);
-  // Before the running one: its turn in this frame has passed, as it would have.
-  if (inFrameLoop_ && c.serial_ < frameSerial_) ++frameNext_;
+  // The running one or before it: its turn in this frame has passed, as it would have.
+  if (inFrameLoop_ && c.serial_ <= frameSerial_) ++frameNext_;
 }
 
 void Engine::SleepFramesUntilTimeScaleChanges(Component& c) {
