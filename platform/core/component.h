@@ -44,7 +44,8 @@ class Component : public Entity {
   // A component whose OnFrame would do nothing until something it reads changes may leave the
   // frame loop: SleepFrames takes it out, WakeFrames puts it back in its creation order. Woken
   // during the frame loop it still runs in that frame when its turn has not come yet, exactly as
-  // if it had never left; whoever changes what it reads must wake it.
+  // if it had never left; whoever changes what it reads must wake it. A wake finding nothing
+  // changed is harmless: its frame does nothing again, and it may go back to sleep.
   void SleepFrames();
   void WakeFrames() {
     if (frameAsleep_) WakeFramesNow();
