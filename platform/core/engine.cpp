@@ -290,7 +290,10 @@ void Engine::SleepFrames(Component& c) {
   assert(it != frameList_.end() && *it == &c);
   frameList_.erase(it);
   c.frameAsleep_ = true;
-  if (inFrameLoop_ && c.serial_ <= frameSerial_) --frameNext_;
+  if (inFrameLoop_) {
+    if (c.serial_ <= frameSerial_) --frameNext_;
+    if (c.serial_ < frameMadeBefore_) --frameEnd_;
+  }
 }
 
 void Engine::WakeFrames(Component& c) {
@@ -301,8 +304,11 @@ void Engine::WakeFrames(Component& c) {
       frameList_.begin(), frameList_.end(), c.serial_,
       [](const Component* listed, uint64_t serial) { return listed->serial_ < serial; });
   frameList_.insert(it, &c);
-  // The running one or before it: its turn in this frame has passed, as it would have.
-  if (inFrameLoop_ && c.serial_ <= frameSerial_) ++frameNext_;
+  if (inFrameLoop_) {
+    // The running one or before it: its turn in this frame has passed, as it would have.
+    if (c.serial_ <= frameSerial_) ++frameNext_;
+    if (c.serial_ < frameMadeBefore_) ++frameEnd_;
+  }
 }
 
 void Engine::SleepFramesUntilTimeScaleChanges(Component& c) {
@@ -524,11 +530,10 @@ void Engine::Frame(double dt) {
 
   // Components made during the loop (listed last: the list is in creation order) wait for the
   // next frame.
-  const uint64_t madeBefore = nextComponentSerial_;
+  frameMadeBefore_ = nextComponentSerial_;
   inFrameLoop_ = true;
-  for (frameNext_ = 0; frameNext_ < frameList_.size();) {
+  for (frameNext_ = 0, frameEnd_ = frameList_.size(); frameNext_ < frameEnd_;) {
     Component* comp = frameList_[frameNext_++];
-    if (comp->serial_ >= madeBefore) break;
     frameSerial_ = comp->serial_;
     if (comp->started_ && comp->enabled_ && !comp->removed_ && comp->object_->activeInHierarchy_ &&
         !comp->object_->removed_)

@@ -199,11 +199,14 @@ class Engine {
   // only what works; removed ones leave at the end of the frame.
   std::vector<Component*> frameList_, stepList_, guiList_;
   // The frame loop's place while it runs: entries before frameNext_ have had their turn (the one
-  // running included), and frameSerial_ is the running one's serial; the list may change under it
-  // when components sleep or wake.
+  // running included), frameSerial_ is the running one's serial, and the entries before frameEnd_
+  // are those made before the loop (serials below frameMadeBefore_; later ones wait for the next
+  // frame). The list may change under it when components sleep or wake.
   bool inFrameLoop_ = false;
   size_t frameNext_ = 0;
+  size_t frameEnd_ = 0;
   uint64_t frameSerial_ = 0;
+  uint64_t frameMadeBefore_ = 0;
   std::vector<Handle> timeScaleSleepers_;  // may name ended or already woken components
   size_t timeScaleSleepersPruned_ = 0;     // their count after the last pruning
   float seenTimeScale_ = 1;                // what the sleepers were put to sleep under

@@ -445,7 +445,11 @@ struct SleepScript {
         if (Scripted* other = At(h / 10)) other->Wake();
         break;
       case 7:
-        if (all.size() < 80) Make();
+        // Made in the loop, it waits for the next frame; some go idle before their first.
+        if (all.size() < 80) {
+          Scripted& made = Make();
+          if ((h / 10) % 2) made.GoIdle();
+        }
         break;
       case 8:
         if (Scripted* other = At(h / 10); other && other != &self && (h / 1000) % 4 == 0)
