@@ -86,7 +86,12 @@ void AS_SoundOnHit::OnStart() {
 }
 
 void AS_SoundOnHit::OnFrame() {
-  if (SoundSource* source = source_.Get(Object())) source->pitch = Clock::TimeScale();
+  SoundSource* source = source_.Get(Object());
+  if (!source) return;
+  source->pitch = Clock::TimeScale();
+  // The hit sound's pitch is this component's alone to set: until the scale moves, frames would
+  // write the same value again.
+  SleepFramesUntilTimeScaleChanges();
 }
 
 // ---------------------------------------------------------------- AS_Bullet

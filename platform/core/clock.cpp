@@ -26,7 +26,7 @@ float TimeScale() {
   return S().timeScale;
 }
 void SetTimeScale(float scale) {
-  S().timeScale = std::max(0.0f, scale);
+  Engine::Current().SetTimeScale(scale);
 }
 int TargetFrameRate() {
   return S().targetFrameRate;

@@ -18,6 +18,16 @@ void Component::SetEnabled(bool enabled) {
   Engine::Current().SetComponentEnabled(*this, enabled);
 }
 
+void Component::SleepFrames() {
+  Engine::Current().SleepFrames(*this);
+}
+void Component::SleepFramesUntilTimeScaleChanges() {
+  Engine::Current().SleepFramesUntilTimeScaleChanges(*this);
+}
+void Component::WakeFramesNow() {
+  Engine::Current().WakeFrames(*this);
+}
+
 std::string_view Component::TypeName() const {
   static std::map<std::type_index, std::string> names;
   std::type_index type(typeid(*this));

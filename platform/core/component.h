@@ -44,6 +44,19 @@ class Component : public Entity {
   bool HasGuiHook() const { return hasGui_; }
   bool Removed() const { return run_.removed; }
 
+  // A component whose OnFrame would do nothing until something it reads changes may leave the
+  // frame loop: SleepFrames takes it out, WakeFrames puts it back in its creation order. Woken
+  // during the frame loop it still runs in that frame when its turn has not come yet, exactly as
+  // if it had never left; whoever changes what it reads must wake it. A wake finding nothing
+  // changed is harmless: its frame does nothing again, and it may go back to sleep.
+  void SleepFrames();
+  void WakeFrames() {
+    if (frameAsleep_) WakeFramesNow();
+  }
+  // As SleepFrames, and woken when the time scale changes.
+  void SleepFramesUntilTimeScaleChanges();
+  bool FramesAsleep() const { return frameAsleep_; }
+
   // The type's name as the game writes it ("GameMain"), without namespaces.
   std::string_view TypeName() const;
 
@@ -92,6 +105,7 @@ class Component : public Entity {
     std::memcpy(&word, &run_, sizeof word);
     return word == std::bit_cast<uint32_t>(RunState{true, true, false, false});
   }
+  void WakeFramesNow();
   SceneObject* object_ = nullptr;  // owner; a component never outlives its object
   RunState run_;
   bool created_ = false;
@@ -100,6 +114,7 @@ class Component : public Entity {
   bool hasFrame_ = false;  // set when it is added, from its type
   bool hasStep_ = false;
   bool hasGui_ = false;
+  bool frameAsleep_ = false;  // out of the engine's frame list until woken
   uint64_t serial_ = 0;  // creation order among the engine's components
 };
 

@@ -316,6 +316,67 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
   }
 }
 
+void Engine::SleepFrames(Component& c) {
+  if (c.frameAsleep_ || !c.hasFrame_ || c.run_.removed) return;
+  const auto it = std::lower_bound(
+      frameList_.begin(), frameList_.end(), c.serial_,
+      [](const Component* listed, uint64_t serial) { return listed->serial_ < serial; });
+  assert(it != frameList_.end() && *it == &c);
+  frameList_.erase(it);
+  c.frameAsleep_ = true;
+  if (inFrameLoop_) {
+    if (c.serial_ <= frameSerial_) --frameNext_;
+    if (c.serial_ < frameMadeBefore_) --frameEnd_;
+  }
+}
+
+void Engine::WakeFrames(Component& c) {
+  if (!c.frameAsleep_) return;
+  c.frameAsleep_ = false;
+  if (c.run_.removed) return;  // ended: it never runs again
+  const auto it = std::lower_bound(
+      frameList_.begin(), frameList_.end(), c.serial_,
+      [](const Component* listed, uint64_t serial) { return listed->serial_ < serial; });
+  frameList_.insert(it, &c);
+  if (inFrameLoop_) {
+    // The running one or before it: its turn in this frame has passed, as it would have.
+    if (c.serial_ <= frameSerial_) ++frameNext_;
+    if (c.serial_ < frameMadeBefore_) ++frameEnd_;
+  }
+}
+
+void Engine::SleepFramesUntilTimeScaleChanges(Component& c) {
+  if (c.frameAsleep_ || !c.hasFrame_ || c.run_.removed) return;
+  SleepFrames(c);
+  // Ended and already woken ones are dropped whenever the list has doubled since the last time.
+  if (timeScaleSleepers_.size() >= 2 * timeScaleSleepersPruned_ + 64) {
+    std::erase_if(timeScaleSleepers_, [this](Handle h) {
+      auto* s = static_cast<Component*>(Resolve(h));
+      return !s || !s->frameAsleep_;
+    });
+    timeScaleSleepersPruned_ = timeScaleSleepers_.size();
+  }
+  timeScaleSleepers_.push_back(c.GetHandle());
+}
+
+void Engine::WakeTimeScaleSleepers() {
+  std::vector<Handle> woken;
+  woken.swap(timeScaleSleepers_);
+  timeScaleSleepersPruned_ = 0;
+  for (Handle h : woken)
+    if (auto* c = static_cast<Component*>(Resolve(h))) WakeFrames(*c);
+  // Keeps the storage for the next sleepers (a wake may have added some already).
+  woken.clear();
+  if (timeScaleSleepers_.empty()) timeScaleSleepers_.swap(woken);
+}
+
+void Engine::SetTimeScale(float scale) {
+  clock_.timeScale = std::max(0.0f, scale);
+  if (clock_.timeScale == seenTimeScale_) return;
+  seenTimeScale_ = clock_.timeScale;
+  WakeTimeScaleSleepers();
+}
+
 void Engine::Remove(SceneObject& object, float delay) {
   if (delay <= 0) {
     MarkRemoved(object);
@@ -458,7 +519,11 @@ void Engine::Frames(int n, double dt) {
 
 void Engine::Frame(double dt) {
   ClockState& c = clock_;
-  if (dt < 0) dt = 0;
+  if (!(dt >= 0)) dt = 0;  // a NaN length would stop game time for good
+  if (c.timeScale != seenTimeScale_) {  // written straight into the clock
+    seenTimeScale_ = c.timeScale;
+    WakeTimeScaleSleepers();
+  }
   ++c.frame;  // frames begun: a NextFrame wait set during frame n resumes in frame n + 1
   const double scale = std::max(0.0f, c.timeScale);
   const double gameDt = dt * scale;
@@ -497,12 +562,17 @@ void Engine::Frame(double dt) {
 
   RunStarts();
 
-  const size_t n = frameList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* comp = frameList_[i];
+  // Components made during the loop (listed last: the list is in creation order) wait for the
+  // next frame.
+  frameMadeBefore_ = nextComponentSerial_;
+  inFrameLoop_ = true;
+  for (frameNext_ = 0, frameEnd_ = frameList_.size(); frameNext_ < frameEnd_;) {
+    Component* comp = frameList_[frameNext_++];
+    frameSerial_ = comp->serial_;
     if (comp->Runnable() && comp->object_->activeInHierarchy_ && !comp->object_->removed_)
       comp->OnFrame();
   }
+  inFrameLoop_ = false;
   ForEachService([](EngineService& s) { s.Frame(); });
 
   scheduler_.ServiceRoutines(false);

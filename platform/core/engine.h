@@ -119,6 +119,8 @@ class Engine {
   void SendAppPause(bool paused);
 
   ClockState& GetClock() { return clock_; }
+  // Negative scales are taken as 0; components sleeping until the scale changes wake.
+  void SetTimeScale(float scale);
   LogBook& GetLog() { return log_; }
   std::mt19937_64& Rng() { return rng_; }
 
@@ -173,6 +175,10 @@ class Engine {
   void SetActive(SceneObject& o, bool active);
   void PropagateActive(SceneObject& o, bool parentActive);
   void SetComponentEnabled(Component& c, bool enabled);
+  void SleepFrames(Component& c);
+  void SleepFramesUntilTimeScaleChanges(Component& c);
+  void WakeFrames(Component& c);
+  void WakeTimeScaleSleepers();
   void MarkRemoved(SceneObject& o);
   void DestroyTree(SceneObject& o);
   void FlushRemovals();
@@ -198,6 +204,18 @@ class Engine {
   // Components whose type overrides the frame, step or gui hook, so the per-frame loops touch
   // only what works; removed ones leave at the end of the frame.
   std::vector<Component*> frameList_, stepList_, guiList_;
+  // The frame loop's place while it runs: entries before frameNext_ have had their turn (the one
+  // running included), frameSerial_ is the running one's serial, and the entries before frameEnd_
+  // are those made before the loop (serials below frameMadeBefore_; later ones wait for the next
+  // frame). The list may change under it when components sleep or wake.
+  bool inFrameLoop_ = false;
+  size_t frameNext_ = 0;
+  size_t frameEnd_ = 0;
+  uint64_t frameSerial_ = 0;
+  uint64_t frameMadeBefore_ = 0;
+  std::vector<Handle> timeScaleSleepers_;  // may name ended or already woken components
+  size_t timeScaleSleepersPruned_ = 0;     // their count after the last pruning
+  float seenTimeScale_ = 1;                // what the sleepers were put to sleep under
   bool componentsDirty_ = false;
   bool rootsDirty_ = false;  // destroyed roots still listed
   std::vector<Handle> pendingCreate_;

@@ -443,6 +443,261 @@ TEST(EngineHooks, ComponentsAreListedForTheHooksTheirTypeOverridesFromTheStart) 
   EXPECT_TRUE(engine.GuiComponents().empty());
 }
 
+// --- components leaving the frame loop while idle
+
+// A scripted component: each frame it runs it notes itself, then does what a hash of the frame and
+// its id says (go idle, wake another, make a new one, remove another's object). Idle, it does
+// nothing in its frames; with sleeping on, it also leaves the frame loop until woken, so a run
+// with sleeping and one without must note the same frames in the same order.
+struct SleepScript;
+class Scripted : public Component {
+ public:
+  Scripted(SleepScript* script, int id) : script_(script), id_(id) {}
+  void OnFrame() override;
+  void GoIdle();
+  void Wake();
+  bool idle = false;
+
+ private:
+  SleepScript* script_;
+  int id_;
+};
+
+struct SleepScript {
+  bool sleeping = false;
+  uint64_t frame = 0;
+  std::vector<Ref<Scripted>> all;
+  std::vector<std::pair<uint64_t, int>> noted;
+  int idles = 0, wakesInLoop = 0, asleepSeen = 0;
+
+  static uint64_t Mix(uint64_t a, uint64_t b) {
+    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6));
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+  }
+  Scripted& Make() {
+    const int id = static_cast<int>(all.size());
+    auto& c = SceneObject::Create("S" + std::to_string(id)).Add<Scripted>(this, id);
+    all.emplace_back(c);
+    return c;
+  }
+  Scripted* At(uint64_t h) const { return all[h % all.size()].Get(); }
+  void Act(Scripted& self, int id) {
+    if (noted.size() > 100000) {  // runaway loop: leaving ends it, and the comparison fails
+      self.GoIdle();
+      return;
+    }
+    noted.emplace_back(frame, id);
+    const uint64_t h = Mix(frame, static_cast<uint64_t>(id));
+    switch (h % 10) {
+      case 0:
+      case 1:
+      case 2:
+        self.GoIdle();
+        break;
+      case 3:
+      case 4:
+      case 5:
+        if (Scripted* other = At(h / 10)) {
+          wakesInLoop += other->idle;
+          other->Wake();
+        }
+        break;
+      case 6:
+        // Sleeps itself, then wakes another: the loop's place must survive both.
+        self.GoIdle();
+        if (Scripted* other = At(h / 10)) other->Wake();
+        break;
+      case 7:
+        // Made in the loop, it waits for the next frame; some go idle before their first.
+        if (all.size() < 80) {
+          Scripted& made = Make();
+          if ((h / 10) % 2) made.GoIdle();
+        }
+        break;
+      case 8:
+        if (Scripted* other = At(h / 10); other && other != &self && (h / 1000) % 4 == 0)
+          Remove(other->Object());
+        break;
+      default:
+        break;
+    }
+  }
+  std::vector<std::pair<uint64_t, int>> Run(bool withSleeping) {
+    Engine engine;
+    sleeping = withSleeping;
+    for (int i = 0; i < 24; ++i) Make();
+    for (frame = 1; frame <= 240; ++frame) {
+      engine.Frame(kFrame);
+      // Wakes from outside the loop too, and counts who is out of it.
+      if (Scripted* c = At(Mix(frame, 999))) c->Wake();
+      for (const auto& r : all)
+        if (const Scripted* c = r.Get()) asleepSeen += c->FramesAsleep();
+    }
+    return noted;
+  }
+};
+
+void Scripted::OnFrame() {
+  if (!idle) script_->Act(*this, id_);
+}
+void Scripted::GoIdle() {
+  idle = true;
+  ++script_->idles;
+  if (script_->sleeping) SleepFrames();
+}
+void Scripted::Wake() {
+  idle = false;
+  if (script_->sleeping) WakeFrames();
+}
+
+TEST(EngineFrameSleep, SleepingComponentsRunExactlyTheFramesTheyWouldHaveInCreationOrder) {
+  SleepScript listed, sleeping;
+  const auto expected = listed.Run(false);
+  const auto got = sleeping.Run(true);
+  EXPECT_EQ(got, expected);
+  // Not a vacuous comparison: components went idle, were woken inside and outside the loop, and
+  // with sleeping on they were really out of the loop (never without it).
+  EXPECT_GT(sleeping.idles, 100);
+  EXPECT_GT(sleeping.wakesInLoop, 50);
+  EXPECT_GT(sleeping.asleepSeen, 100);
+  EXPECT_EQ(listed.asleepSeen, 0);
+  EXPECT_GT(expected.size(), 1000u);
+}
+
+// Runs in order of creation, whatever order they went to sleep and woke in.
+class Noting : public Component {
+ public:
+  Noting(std::vector<std::string>* journal, std::string tag)
+      : journal_(journal), tag_(std::move(tag)) {}
+  void OnFrame() override {
+    journal_->push_back(tag_);
+    if (then) then();
+  }
+  std::function<void()> then;
+
+ private:
+  std::vector<std::string>* journal_;
+  std::string tag_;
+};
+
+TEST(EngineFrameSleep, WokenComponentsRejoinInCreationOrderAndRunOnlyWhenTheirTurnIsToCome) {
+  std::vector<std::string> j;
+  Engine engine;
+  std::vector<Noting*> c;
+  for (const char* tag : {"a", "b", "c", "d", "e"})
+    c.push_back(&SceneObject::Create(tag).Add<Noting>(&j, tag));
+  engine.Frame(kFrame);
+  for (int i : {3, 1, 0, 4}) c[static_cast<size_t>(i)]->SleepFrames();
+  c[1]->SleepFrames();  // twice asleep is once asleep
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c", "d", "e", "c"}));
+  for (int i : {4, 0, 3, 1}) c[static_cast<size_t>(i)]->WakeFrames();
+  c[0]->WakeFrames();  // and never listed twice
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+
+  // Woken by "c" in the loop: "b" had its turn this frame already, "d" has it still.
+  c[1]->SleepFrames();
+  c[3]->SleepFrames();
+  c[2]->then = [&] {
+    c[1]->WakeFrames();
+    c[3]->WakeFrames();
+    c[2]->then = nullptr;
+  };
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c", "d", "e"}));
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+
+  // "b" sleeps in its own frame and wakes "c", made after it: the loop goes on with "c".
+  c[2]->SleepFrames();
+  c[1]->then = [&] {
+    c[1]->SleepFrames();
+    c[2]->WakeFrames();
+    c[1]->then = nullptr;
+  };
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c", "d", "e"}));
+}
+
+TEST(EngineFrameSleep, ASleeperRemovedOrSwitchedOffGetsNoFramesWhenWoken) {
+  std::vector<std::string> j;
+  Engine engine;
+  SceneObject& gone = SceneObject::Create("gone");
+  Noting& g = gone.Add<Noting>(&j, "gone");
+  SceneObject& off = SceneObject::Create("off");
+  Noting& o = off.Add<Noting>(&j, "off");
+  engine.Frame(kFrame);
+  g.SleepFrames();
+  o.SleepFrames();
+  Remove(gone);
+  g.WakeFrames();  // removed this frame, ended at its end
+  off.SetActive(false);
+  o.WakeFrames();
+  j.clear();
+  engine.Frames(3);
+  EXPECT_TRUE(j.empty());
+  off.SetActive(true);
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"off"}));
+  // Asleep when its object ends: nothing is left behind to run.
+  o.SleepFrames();
+  Remove(off);
+  engine.Frames(2);
+  EXPECT_EQ(j, (std::vector<std::string>{"off"}));
+}
+
+TEST(EngineFrameSleep, TimeScaleSleepersWakeWhenTheScaleChangesHoweverItIsWritten) {
+  std::vector<std::string> j;
+  Engine engine;
+  Noting& a = SceneObject::Create("a").Add<Noting>(&j, "a");
+  Noting& b = SceneObject::Create("b").Add<Noting>(&j, "b");
+  Noting& c = SceneObject::Create("c").Add<Noting>(&j, "c");
+  engine.Frame(kFrame);
+  a.SleepFramesUntilTimeScaleChanges();
+  c.SleepFramesUntilTimeScaleChanges();
+  j.clear();
+  Clock::SetTimeScale(1);  // the same scale: still asleep
+  engine.Frames(2);
+  EXPECT_EQ(j, (std::vector<std::string>{"b", "b"}));
+  // Changed in "b"'s frame: "c" still runs in this one, "a" from the next.
+  b.then = [&] {
+    Clock::SetTimeScale(0.5f);
+    b.then = nullptr;
+  };
+  j.clear();
+  engine.Frames(2);
+  EXPECT_EQ(j, (std::vector<std::string>{"b", "c", "a", "b", "c"}));
+  // Written straight into the clock between frames.
+  a.SleepFramesUntilTimeScaleChanges();
+  engine.GetClock().timeScale = 2;
+  j.clear();
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c"}));
+  // Many sleepers over time, most ended before the scale changes: none left behind is woken.
+  for (int round = 0; round < 300; ++round) {
+    SceneObject& o = SceneObject::Create("brief");
+    o.Add<Noting>(&j, "brief");
+    engine.Frame(kFrame);
+    o.Get<Noting>()->SleepFramesUntilTimeScaleChanges();
+    Remove(o);
+  }
+  j.clear();
+  a.SleepFramesUntilTimeScaleChanges();
+  Clock::SetTimeScale(1);
+  engine.Frame(kFrame);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 // An override may call the base version (it does nothing) and still gets every frame and step.
 // Counts its frame and step hooks (in a tally that may outlive it); before counting, runs what it
 // was given (to switch others while the loops are under way).

@@ -172,7 +172,11 @@ void ParticleEmitter::OnFrame() {
   // Beyond a particle's life the history no longer shows, so the time owed is capped. Every
   // emitter (each hit leaves one for seconds) runs this every frame: the clock is read in place.
   const float dt = Engine::Current().GetClock().deltaTime;  // Clock::DeltaTime()
-  pending_ = std::min(pending_ + dt, std::max(lifetime, 0.1f) + 1.0f);
+  const float cap = std::max(static_cast<float>(lifetime), 0.1f) + 1.0f;
+  pending_ = std::min(pending_ + dt, cap);
+  // Frame times are never negative: at the cap, frames change nothing until the owed time is
+  // simulated (Particles) or the lifetime is written, and both wake it.
+  if (pending_ == cap) SleepFrames();
 }
 
 const std::vector<Particle>& ParticleEmitter::Particles() const {
@@ -186,6 +190,7 @@ const std::vector<Particle>& ParticleEmitter::Particles() const {
       self.Simulate(dt);
     }
     self.pending_ = 0;
+    self.WakeFrames();
   }
   return particles_;
 }

@@ -27,9 +27,28 @@ class ParticleEmitter : public Component {
   // Sets every field to the kind's look; change fields after for variations.
   explicit ParticleEmitter(ParticleKind kind = ParticleKind::Fire);
 
+  // Seconds each particle lives. The unseen time an emitter keeps is capped by it, so a write
+  // wakes an emitter that stopped counting frames at the cap.
+  class Lifetime {
+   public:
+    explicit Lifetime(ParticleEmitter& owner) : owner_(owner) {}
+    Lifetime(const Lifetime&) = delete;
+    Lifetime& operator=(const Lifetime& other) { return *this = static_cast<float>(other); }
+    Lifetime& operator=(float seconds) {
+      seconds_ = seconds;
+      owner_.WakeFrames();
+      return *this;
+    }
+    operator float() const { return seconds_; }
+
+   private:
+    ParticleEmitter& owner_;
+    float seconds_ = 1;
+  };
+
   ParticleKind kind;
-  float rate;      // particles a second while playing
-  float lifetime;  // seconds each lives
+  float rate;  // particles a second while playing
+  Lifetime lifetime{*this};
   float speed;     // initial speed, metres a second
   float size;      // metres across at birth
   float endSize;   // metres across at death

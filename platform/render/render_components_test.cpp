@@ -224,6 +224,33 @@ TEST(ParticleEmitter, NotPlayedOnStartEmitsOnlyWhenAsked) {
   EXPECT_FALSE(e.Particles().empty());
 }
 
+// Unseen, an emitter keeps at most its lifetime plus a second of frames to catch up on; once it
+// holds that much it leaves the frame loop, and looking at its particles or writing its lifetime
+// brings it back.
+TEST(ParticleEmitter, KeepsOnlyACappedStretchOfUnseenTimeAndCountsAgainWhenLookedAtOrChanged) {
+  EngineWith<RenderWorld> engine;
+  auto& e = SceneObject::Create("Fx").Add<ParticleEmitter>(ParticleKind::Smoke);
+  e.playOnStart = false;
+  e.lifetime = 50;
+  engine.Frame(Clock::kFrameSeconds);
+  e.Burst(1);
+  ASSERT_EQ(e.Particles().size(), 1u);
+  const float born = e.Particles().front().age;  // the start frame's time
+  e.lifetime = 0.1f;  // the burst's particle keeps its own long life; the cap is now 1.1 s
+  engine.Frames(120, Clock::kFrameSeconds);
+  EXPECT_TRUE(e.FramesAsleep());
+  EXPECT_NEAR(e.Particles().front().age - born, 1.1f, 1e-3f);
+  EXPECT_FALSE(e.FramesAsleep());
+  engine.Frames(30, Clock::kFrameSeconds);
+  EXPECT_NEAR(e.Particles().front().age - born, 1.6f, 1e-3f);
+  engine.Frames(120, Clock::kFrameSeconds);
+  ASSERT_TRUE(e.FramesAsleep());
+  e.lifetime = 50;  // a longer cap: the frames from now on count again
+  EXPECT_FALSE(e.FramesAsleep());
+  engine.Frames(60, Clock::kFrameSeconds);
+  EXPECT_NEAR(e.Particles().front().age - born, 1.6f + 1.1f + 1.0f, 1e-3f);
+}
+
 TEST(ParticleEmitter, LeavesTheGameRandomSequenceAlone) {
   EngineWith<RenderWorld> engine;
   Random::Seed(7);
