@@ -115,7 +115,7 @@ class Component : public Entity {
   bool hasStep_ = false;
   bool hasGui_ = false;
   bool frameAsleep_ = false;  // out of the engine's frame list until woken
-  uint64_t serial_ = 0;  // creation order among the engine's components
+  uint64_t serial_ = 0;       // creation order among the engine's components
 };
 
 // The per-frame hooks a component type overrides: a member pointer to a hook the type does not

@@ -519,7 +519,7 @@ void Engine::Frames(int n, double dt) {
 
 void Engine::Frame(double dt) {
   ClockState& c = clock_;
-  if (!(dt >= 0)) dt = 0;  // a NaN length would stop game time for good
+  if (!(dt >= 0)) dt = 0;               // a NaN length would stop game time for good
   if (c.timeScale != seenTimeScale_) {  // written straight into the clock
     seenTimeScale_ = c.timeScale;
     WakeTimeScaleSleepers();
