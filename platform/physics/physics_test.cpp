@@ -438,6 +438,68 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   return trace;
 }
 
+// The ray walk meets the broadphase leaves Bullet's own rayTest meets, in its order (the order of
+// RayCastAll's equally near hits rests on it), in both trees: colliders moving in the fixed one,
+// a body's in the moving one.
+TEST(RayWalkTest, MeetsBulletsLeavesInBulletsOrder) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  PhysicsWorldInternals::Impl& impl = PhysicsWorldInternals::Of(world);
+  std::mt19937 random(31);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<SceneObject*> balls;
+  for (int i = 0; i < 150; ++i)
+    balls.push_back(&Ball("Ball", {number(-10, 10), number(-2, 2), number(-10, 10)},
+                          number(0.1f, 1.5f), i % 9 == 0));
+  SceneObject& crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+  crate.Add<Rigidbody>().useGravity = false;
+  struct Recorder : btBroadphaseRayCallback {
+    std::vector<const btBroadphaseProxy*> met;
+    bool process(const btBroadphaseProxy* p) override {
+      met.push_back(p);
+      return true;
+    }
+  };
+  std::vector<const btDbvtNode*> stack;
+  size_t leaves = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    if (trial % 10 == 0) {
+      for (SceneObject* b : balls)
+        b->GetTransform().SetPosition(b->GetTransform().Position() +
+                                      Vec3{number(-1, 1), 0, number(-1, 1)});
+      engine.Frame(kStep);
+    }
+    Vec3 direction{number(-1, 1), number(-1, 1), number(-1, 1)};
+    if (trial % 7 == 0) direction.y = 0;  // a zero component: Bullet's large inverse
+    direction = math::Normalized(direction);
+    const float length = trial % 5 == 0 ? 40.0f : number(0.5f, 4);
+    const Vec3 origin{number(-12, 12), number(-3, 3), number(-12, 12)};
+    world.RayCastAll(origin, direction, length, Layers::kAll);  // synced as any query is
+    physics_local::RayWalk ray;
+    ray.from = physics_local::ToBt(origin);
+    Recorder bullet;
+    for (int i = 0; i < 3; ++i) {
+      ray.inverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      ray.signs[i] = ray.inverse[i] < 0;
+      bullet.m_rayDirectionInverse[i] = ray.inverse[i];
+      bullet.m_signs[i] = ray.signs[i];
+    }
+    ray.lambdaMax = bullet.m_lambda_max = length;
+    impl.broadphase.rayTest(ray.from, physics_local::ToBt(origin + direction * length), bullet);
+    std::vector<const btBroadphaseProxy*> walked;
+    physics_local::WalkRay(impl.broadphase, ray, stack, [&](const btDbvtNode* leaf) {
+      walked.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    });
+    ASSERT_EQ(walked, bullet.met);
+    leaves += walked.size();
+  }
+  EXPECT_GT(leaves, 400u);  // the rays met many leaves, not just empty space
+  EXPECT_NE(impl.broadphase.m_sets[0].m_root, nullptr);  // the body's tree was walked too
+}
+
 TEST(ColliderSyncTest, QuickPathsKeepEveryBitOfThePlainOnes) {
   const std::vector<uint32_t> quick = ColliderWorldTrace(false);
   const std::vector<uint32_t> plain = ColliderWorldTrace(true);

@@ -165,6 +165,42 @@ struct QuickBounds {
 // The Bullet shape of a world shape (its size; the pose goes on the collision object).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s);
 
+// A ray as btDbvtBroadphase::rayTest takes it: its start, the inverse of its direction (a large
+// number for a zero component), the signs of that inverse and its length.
+struct RayWalk {
+  btVector3 from, inverse;
+  unsigned signs[3];
+  btScalar lambdaMax;
+};
+
+// The leaves btDbvtBroadphase::rayTest hands its callback, in its order: the moving tree, then the
+// fixed one, each walked as btDbvt::rayTestInternal walks it with no box around the ray (each
+// node's box less a zero box, then btRayAabb2; an inner node's children pushed first and second,
+// the last pushed taken next), but without a virtual call per leaf.
+template <class Fn>
+void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
+             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
+  const btVector3 none(0, 0, 0);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      const btVector3 bounds[2] = {node->volume.Mins() - none, node->volume.Maxs() - none};
+      btScalar tmin = 1;
+      if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaf(node);
+      }
+    } while (!stack.empty());
+  }
+}
+
 // Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
 // triggers make no broadphase pairs (their overlaps are queried after each step).
 constexpr int kGroupBody = 1;
@@ -314,6 +350,7 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> touchPairs;  // becomes contactPairs
   std::vector<ContactBegin> begunList;
   std::vector<RayCastHit> rayHits;  // RayCast's
+  std::vector<const btDbvtNode*> rayStack;  // CollectRayHits' walk
 
   Impl();
   ~Impl();
