@@ -393,6 +393,13 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
         put(t.getOrigin()[i]);
         for (int j = 0; j < 3; ++j) put(t.getBasis()[i][j]);
       }
+      // The box kept for trigger tests is the one the pose gives now.
+      btVector3 lo, hi;
+      physics_local::ShapeAabb(*r->btShape, t, lo, hi);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(r->BoxLo()[i]), std::bit_cast<uint32_t>(lo[i]));
+        EXPECT_EQ(std::bit_cast<uint32_t>(r->BoxHi()[i]), std::bit_cast<uint32_t>(hi[i]));
+      }
       if (const btBroadphaseProxy* p = r->object.getBroadphaseHandle())
         for (int i = 0; i < 3; ++i) {
           put(p->m_aabbMin[i]);
@@ -438,10 +445,10 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   return trace;
 }
 
-// The ray walk meets the broadphase leaves Bullet's own rayTest meets, in its order (the order of
-// RayCastAll's equally near hits rests on it), in both trees: colliders moving in the fixed one,
-// a body's in the moving one.
-TEST(RayWalkTest, MeetsBulletsLeavesInBulletsOrder) {
+// The ray and box walks meet the broadphase leaves Bullet's own rayTest and aabbTest meet, in
+// their order (the order of RayCastAll's equally near hits rests on it), in both trees: colliders
+// moving in the fixed one, a body's in the moving one.
+TEST(BroadphaseWalkTest, MeetsBulletsLeavesInBulletsOrder) {
   EngineWith<PhysicsWorld> engine;
   PhysicsWorld& world = engine.Service<PhysicsWorld>();
   PhysicsWorldInternals::Impl& impl = PhysicsWorldInternals::Of(world);
@@ -494,6 +501,23 @@ TEST(RayWalkTest, MeetsBulletsLeavesInBulletsOrder) {
       walked.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
     });
     ASSERT_EQ(walked, bullet.met);
+    leaves += walked.size();
+    // A box about the ray's start meets the leaves Bullet's box test meets, in its order.
+    struct BoxRecorder : btBroadphaseAabbCallback {
+      std::vector<const btBroadphaseProxy*> met;
+      bool process(const btBroadphaseProxy* p) override {
+        met.push_back(p);
+        return true;
+      }
+    } bulletBox;
+    const btVector3 lo = ray.from - btVector3(1, 1, 1) * number(0, 3);
+    const btVector3 hi = ray.from + btVector3(1, 1, 1) * number(0, 3);
+    impl.broadphase.aabbTest(lo, hi, bulletBox);
+    walked.clear();
+    physics_local::WalkBox(impl.broadphase, lo, hi, stack, [&](const btDbvtNode* leaf) {
+      walked.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    });
+    ASSERT_EQ(walked, bulletBox.met);
     leaves += walked.size();
   }
   EXPECT_GT(leaves, 400u);  // the rays met many leaves, not just empty space

@@ -201,6 +201,32 @@ void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
   }
 }
 
+// The leaves btDbvtBroadphase::aabbTest hands its callback for a box, in its order: each tree
+// (moving, then fixed) walked as btDbvt::collideTV walks it (Bullet's Intersect on each node's
+// box; children pushed first and second, the last pushed taken next), without a virtual call per
+// leaf.
+template <class Fn>
+void WalkBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
+  const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaf(node);
+      }
+    } while (!stack.empty());
+  }
+}
+
 // Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
 // triggers make no broadphase pairs (their overlaps are queried after each step).
 constexpr int kGroupBody = 1;
@@ -250,6 +276,20 @@ struct PhysicsWorld::Impl {
     bool boundsSet = false;  // fatMin/fatMax hold the broadphase box given last
     btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
     uint64_t poseStamp = 0;  // new whenever the pose or shape of object changes
+    // ShapeAabb's box of object at boxStamp (the pose stamp it was worked out at).
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+    uint64_t boxStamp = ~uint64_t(0);
+    const btVector3& BoxLo() {
+      if (boxStamp != poseStamp) {
+        physics_local::ShapeAabb(*btShape, object.getWorldTransform(), boxLo, boxHi);
+        boxStamp = poseStamp;
+      }
+      return boxLo;
+    }
+    const btVector3& BoxHi() {
+      BoxLo();
+      return boxHi;
+    }
     std::unique_ptr<btCollisionShape> btShape;
     physics_local::QuickBounds quick;  // btShape's, for UpdateBounds
     btCollisionObject object;  // standalone: in the world; member: a probe for exact tests
@@ -350,7 +390,7 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> touchPairs;  // becomes contactPairs
   std::vector<ContactBegin> begunList;
   std::vector<RayCastHit> rayHits;  // RayCast's
-  std::vector<const btDbvtNode*> rayStack;  // CollectRayHits' walk
+  std::vector<const btDbvtNode*> rayStack;  // the walks of CollectRayHits and of triggers
 
   Impl();
   ~Impl();
