@@ -390,8 +390,6 @@ void PhysicsWorld::Impl::RebuildStructure() {
         AttachStandalone(*r, i);
       }
     }
-    for (size_t i = 0; i < bodies.size(); ++i)
-      if (BodyRec* b = bodies[i].get()) members[i] = b->members;
   }
   pendingColliders.clear();
   for (size_t i = 0; i < colliders.size() && !onlyPending; ++i) {
@@ -421,9 +419,11 @@ void PhysicsWorld::Impl::RebuildStructure() {
   for (size_t i = 0; i < bodies.size(); ++i) {
     BodyRec* b = bodies[i].get();
     if (!b) continue;
-    if (b->kinematic != b->b->isKinematic || b->members != members[i]) b->dirty = true;
+    // With only pending colliders placed, every body keeps the members it had.
+    if (b->kinematic != b->b->isKinematic || (!onlyPending && b->members != members[i]))
+      b->dirty = true;
     b->kinematic = b->b->isKinematic;
-    b->members = members[i];
+    if (!onlyPending) b->members = members[i];
     if (b->kinematic) {
       DetachBody(*b);
       b->body.reset();
