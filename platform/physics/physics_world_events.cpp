@@ -56,12 +56,6 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b) {
   return cb.touching;
 }
 
-inline bool PhysicsWorld::Impl::SameBody(const Collider& a, const Collider& b) {
-  if (&a.Object() == &b.Object()) return true;
-  Rigidbody* ra = a.AttachedRigidbody();
-  return ra && ra == b.AttachedRigidbody();
-}
-
 // The trigger pairs touching now, in key order, into overlaps. A pair of two triggers is met from
 // both sides; the side met first (colliders in order) is the pair's first collider and the one its
 // exact test is made from.
@@ -75,7 +69,8 @@ void PhysicsWorld::Impl::FindTriggerOverlaps() {
       proxyHits.push_back(static_cast<const btCollisionObject*>(
           static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject));
     });
-    // The trigger's body, looked for once (SameBody's first lookup), when a candidate needs it.
+    // Shapes of one object or one body make no pair. The trigger's body is looked for once, when
+    // the first candidate needs it.
     bool bodySought = false;
     Rigidbody* body = nullptr;
     for (const btCollisionObject* o : proxyHits) {
@@ -85,7 +80,7 @@ void PhysicsWorld::Impl::FindTriggerOverlaps() {
           body = t.c->AttachedRigidbody();
           bodySought = true;
         }
-        if (body && body == other.c->AttachedRigidbody()) return;  // SameBody
+        if (body && body == other.c->AttachedRigidbody()) return;
         const int order = static_cast<int>(pairCandidates.size());
         pairCandidates.push_back({KeyOf(*t.c, *other.c), order, &t, &other});
       });

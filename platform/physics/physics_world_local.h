@@ -108,7 +108,7 @@ inline void ShapeAabb(const btCollisionShape& shape, const btTransform& t, btVec
 
 // ShapeAabb's box of a capsule or sphere from half extents worked out once per shape (what
 // ShapeAabb reads from the shape each time), on four lanes: the same operations in the same order,
-// so the same bits. Other shapes (and capsules or spheres without extents) go to ShapeAabb.
+// so the same bits. Other shapes go to ShapeAabb.
 struct QuickBounds {
   enum Kind { kOther, kCapsule, kSphere } kind = kOther;
   alignas(16) float half[4] = {0, 0, 0, 0};
@@ -137,7 +137,8 @@ struct QuickBounds {
     __m128 extent;
     if (kind == kCapsule) {
       const btMatrix3x3& b = t.getBasis();
-      const __m128 magnitude = _mm_castsi128_ps(_mm_setr_epi32(0x7fffffff, 0x7fffffff, 0x7fffffff, 0));
+      const __m128 magnitude =
+          _mm_castsi128_ps(_mm_setr_epi32(0x7fffffff, 0x7fffffff, 0x7fffffff, 0));
       const __m128 hv = _mm_load_ps(half);
       auto row = [&](int i) {
         return _mm_mul_ps(hv, _mm_and_ps(_mm_loadu_ps(&b[i][0]), magnitude));
@@ -459,7 +460,6 @@ struct PhysicsWorld::Impl {
   bool Touching(ColliderRec& a, ColliderRec& b, const PairKey& key);
   static bool BoundsMeet(ColliderRec& a, ColliderRec& b);
   bool Touching(ColliderRec& a, ColliderRec& b);
-  static bool SameBody(const Collider& a, const Collider& b);
   void FindTriggerOverlaps();
   void DispatchTriggers();
   static void SendTrigger(Collider& a, Collider& b, bool enter);
