@@ -249,8 +249,9 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
 }
 
 // Keeps the broadphase box of a standalone collider around its shape, moving it only when the
-// shape leaves it (the box Bullet itself would set, plus slack).
-inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
+// shape leaves it (the box Bullet itself would set, plus slack). Inlined: it runs for every moved
+// collider on every step, and most often ends at the first check.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
   btVector3 lo, hi;
 #if defined(__SSE2__)
   if (!plainSync) {
