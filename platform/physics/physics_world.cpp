@@ -76,12 +76,13 @@ inline __m128 Multiply(__m128 p, __m128 q) {
 
 namespace physics_local {
 
-// The collider's centre, rotation and scale in the world in one walk up its ancestors: the centre
-// goes through each local scale, rotation and position in turn (what the world matrix does, without
-// building one per ancestor); rotation and scale compose as Transform::Rotation and LossyScale do.
-// With SSE the walk runs on four lanes, to the same bits.
-void PlaceCentre(const Transform& leaf, Vec3 centre, Vec3& position, Quat& rotation,
-                 Vec3& scale) {
+// The world centre and rotation of a collider's shape and its transform's world scale, in one walk
+// up its ancestors (inlined: every moved collider takes it each step): the centre goes through each
+// local scale, rotation and position in turn (what the world matrix does, without building one per
+// ancestor); rotation and scale compose as Transform::Rotation and LossyScale do. With SSE the walk
+// runs on four lanes, to the same bits.
+[[gnu::always_inline]] inline void PlaceCentre(const Transform& leaf, Vec3 centre,
+                                               Vec3& position, Quat& rotation, Vec3& scale) {
 #if defined(__SSE2__)
   __m128 p = Lanes(centre);
   __m128 r = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);

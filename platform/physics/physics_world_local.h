@@ -50,9 +50,6 @@ inline uint64_t KeyOf(Handle h) {
   return (uint64_t(h.generation) << 32) | h.index;
 }
 
-// The world centre and rotation of a collider's shape (into s) and its transform's world scale.
-void PlaceCentre(const Transform& leaf, Vec3 centre, Vec3& position, Quat& rotation,
-                 Vec3& scale);
 
 // The box Bullet's own getAabb gives a shape at a pose, to the bit: capsules and spheres (the
 // shapes of moving colliders) by the same expressions inlined here, other shapes as Bullet has
