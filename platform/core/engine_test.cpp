@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -780,61 +777,6 @@ TEST(EngineTransform, HierarchyPosesAndDirections) {
   EXPECT_NEAR(e.x, 30, 1e-3);
   EXPECT_NEAR(e.y, 45, 1e-3);
   EXPECT_NEAR(e.z, 10, 1e-3);
-}
-
-// World rotations and inverse world matrices are kept between changes; after any change at any
-// level (local moves, world-space sets, reparenting) they are the plain rule's to the bit: the
-// product of the local rotations from the root down, and glm's inverse of the world matrix.
-TEST(EngineTransform, KeptRotationsAndInversesFollowEveryChange) {
-  Engine engine;
-  std::mt19937 random(13);
-  auto number = [&](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(random);
-  };
-  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  std::vector<SceneObject*> nodes;
-  for (int i = 0; i < 30; ++i) {
-    SceneObject* parent = i > 0 && i % 5 != 0 ? nodes[pick(nodes.size())] : nullptr;
-    nodes.push_back(&SceneObject::Create("N", parent));
-  }
-  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-  for (int round = 0; round < 300; ++round) {
-    SCOPED_TRACE(round);
-    Transform& t = nodes[pick(nodes.size())]->GetTransform();
-    switch (round % 6) {
-      case 0:
-        t.SetLocalPosition({number(-5, 5), number(-5, 5), number(-5, 5)});
-        break;
-      case 1:
-        t.SetLocalRotation(Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
-        break;
-      case 2:
-        t.SetLocalScale({number(0.5f, 2), number(0.5f, 2), number(0.5f, 2)});
-        break;
-      case 3:
-        t.SetPosition({number(-5, 5), number(-5, 5), number(-5, 5)});
-        break;
-      case 4:
-        t.SetRotation(Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
-        break;
-      default: {
-        Transform& to = nodes[pick(nodes.size())]->GetTransform();
-        if (!to.IsChildOf(t)) t.SetParent(round % 4 == 0 ? nullptr : &to, round % 3 == 0);
-      }
-    }
-    const Vec3 probe{number(-3, 3), number(-3, 3), number(-3, 3)};
-    for (SceneObject* n : nodes) {
-      const Transform& x = n->GetTransform();
-      Quat r = x.LocalRotation();
-      for (const Transform* p = x.Parent(); p; p = p->Parent()) r = p->LocalRotation() * r;
-      r = glm::normalize(r);
-      const Quat kept = x.Rotation();
-      for (int i = 0; i < 4; ++i) ASSERT_EQ(bits(kept[i]), bits(r[i])) << "rotation " << i;
-      const Vec3 local = Vec3(glm::inverse(x.WorldMatrix()) * Vec4(probe, 1.0f));
-      const Vec3 inverse = x.InverseTransformPoint(probe);
-      for (int i = 0; i < 3; ++i) ASSERT_EQ(bits(inverse[i]), bits(local[i])) << "inverse " << i;
-    }
-  }
 }
 
 TEST(EngineRandom, IntegerRangesExcludeTheUpperBoundAndSeedsRepeat) {

@@ -58,23 +58,10 @@ Vec3 Transform::Position() const {
   return Vec3(parent_->transform_.WorldMatrix() * Vec4(localPosition_, 1.0f));
 }
 
-const Mat4& Transform::InverseWorldMatrix() const {
-  const uint64_t v = Version();
-  if (v != inverseVersion_) {
-    inverseWorld_ = glm::inverse(WorldMatrix());
-    inverseVersion_ = v;
-  }
-  return inverseWorld_;
-}
-
 Quat Transform::Rotation() const {
-  const uint64_t v = Version();
-  if (v == rotationVersion_) return rotation_;
   Quat r = localRotation_;
   for (SceneObject* p = parent_; p; p = p->transform_.parent_) r = p->transform_.localRotation_ * r;
-  rotation_ = glm::normalize(r);
-  rotationVersion_ = v;
-  return rotation_;
+  return glm::normalize(r);
 }
 
 Vec3 Transform::LossyScale() const {
@@ -87,7 +74,7 @@ void Transform::SetPosition(Vec3 p) {
   if (!parent_) {
     localPosition_ = p;
   } else {
-    localPosition_ = Vec3(parent_->transform_.InverseWorldMatrix() * Vec4(p, 1.0f));
+    localPosition_ = Vec3(glm::inverse(parent_->transform_.WorldMatrix()) * Vec4(p, 1.0f));
   }
   Touch();
 }
@@ -120,7 +107,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return Vec3(WorldMatrix() * Vec4(local, 1.0f));
 }
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return Vec3(InverseWorldMatrix() * Vec4(world, 1.0f));
+  return Vec3(glm::inverse(WorldMatrix()) * Vec4(world, 1.0f));
 }
 Vec3 Transform::TransformDirection(Vec3 local) const {
   return Rotation() * local;

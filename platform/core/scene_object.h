@@ -89,13 +89,6 @@ class Transform {
   uint64_t version_ = 1;
   mutable Mat4 world_{1};  // cached world matrix, valid while worldVersion_ == Version()
   mutable uint64_t worldVersion_ = 0;
-  // Cached world rotation and inverse world matrix, valid while their versions equal Version():
-  // asked for again by each child set in world space, and by each query of a direction.
-  const Mat4& InverseWorldMatrix() const;
-  mutable Quat rotation_{1, 0, 0, 0};
-  mutable uint64_t rotationVersion_ = 0;
-  mutable Mat4 inverseWorld_{1};
-  mutable uint64_t inverseVersion_ = 0;
 };
 
 class SceneObject : public Entity {
