@@ -17,6 +17,13 @@
 #include "platform/physics/physics_world_local.h"
 
 namespace ff {
+
+// The world's own records, for tests that hold its quick paths to its plain ones.
+struct PhysicsWorldInternals {
+  using Impl = PhysicsWorld::Impl;
+  static Impl& Of(PhysicsWorld& w) { return *w.impl_; }
+};
+
 namespace {
 
 constexpr double kStep = Clock::kPhysicsStep;
@@ -314,6 +321,217 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
   }
 }
 
+// A random scene of colliders on chains of transforms that move, scale, change their shape fields,
+// centres and trigger switches, with queries between steps: every bit the world keeps of each
+// collider (its shape, pose stamp, broadphase box, Bullet pose) and every ray's hits, one entry
+// per query or step.
+std::vector<uint32_t> ColliderWorldTrace(bool plain) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  PhysicsWorldInternals::Impl& impl = PhysicsWorldInternals::Of(world);
+  impl.plainSync = plain;
+  std::mt19937 random(23);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  std::vector<SceneObject*> links;
+  std::vector<Collider*> colliders;
+  for (int chain = 0; chain < 24; ++chain) {
+    SceneObject* parent = nullptr;
+    const int depth = 1 + chain % 4;
+    for (int level = 0; level < depth; ++level) {
+      SceneObject& o = SceneObject::Create("Link", parent);
+      o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});
+      o.GetTransform().SetLocalRotation(
+          Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
+      links.push_back(&o);
+      parent = &o;
+    }
+    Collider* c = nullptr;
+    switch (chain % 3) {
+      case 0: {
+        auto& capsule = parent->Add<CapsuleCollider>();
+        capsule.radius = number(0.1f, 0.5f);
+        capsule.height = number(0.5f, 2);
+        capsule.direction = chain % 4 == 0 ? 1 : static_cast<int>(pick(3));
+        c = &capsule;
+        break;
+      }
+      case 1:
+        c = &parent->Add<SphereCollider>();
+        static_cast<SphereCollider*>(c)->radius = number(0.1f, 0.6f);
+        break;
+      default:
+        c = &parent->Add<BoxCollider>();
+        static_cast<BoxCollider*>(c)->size = {number(0.2f, 1), number(0.2f, 1), number(0.2f, 1)};
+    }
+    c->center = {number(-0.5f, 0.5f), number(-0.5f, 0.5f), number(-0.5f, 0.5f)};
+    c->isTrigger = chain % 5 == 0;
+    colliders.push_back(c);
+  }
+  std::vector<uint32_t> trace;
+  auto put = [&](float f) { trace.push_back(std::bit_cast<uint32_t>(f)); };
+  auto record = [&] {
+    for (auto& r : impl.colliders) {
+      if (!r) continue;
+      const WorldShape& s = r->shape;
+      for (int i = 0; i < 3; ++i) put(s.position[i]);
+      for (int i = 0; i < 4; ++i) put(s.rotation[i]);
+      for (int i = 0; i < 3; ++i) put(s.halfExtents[i]);
+      put(s.radius);
+      put(s.halfSegment);
+      trace.push_back(static_cast<uint32_t>(s.axis));
+      trace.push_back(static_cast<uint32_t>(r->poseStamp));
+      trace.push_back(r->boundsSet);
+      for (int i = 0; i < 3; ++i) {
+        put(r->fatMin[i]);
+        put(r->fatMax[i]);
+      }
+      const btTransform& t = r->object.getWorldTransform();
+      for (int i = 0; i < 3; ++i) {
+        put(t.getOrigin()[i]);
+        for (int j = 0; j < 3; ++j) put(t.getBasis()[i][j]);
+      }
+      // The box kept for trigger tests is the one the pose gives now.
+      btVector3 lo, hi;
+      physics_local::ShapeAabb(*r->btShape, t, lo, hi);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(r->BoxLo()[i]), std::bit_cast<uint32_t>(lo[i]));
+        EXPECT_EQ(std::bit_cast<uint32_t>(r->BoxHi()[i]), std::bit_cast<uint32_t>(hi[i]));
+      }
+      if (const btBroadphaseProxy* p = r->object.getBroadphaseHandle())
+        for (int i = 0; i < 3; ++i) {
+          put(p->m_aabbMin[i]);
+          put(p->m_aabbMax[i]);
+        }
+    }
+  };
+  for (int frame = 0; frame < 240; ++frame) {
+    // Most frames move a few links a little (inside their slack), some far, some not at all.
+    for (int m = 0; m < 8; ++m) {
+      Transform& t = links[pick(links.size())]->GetTransform();
+      const float reach = frame % 7 == 0 ? 2.0f : 0.03f;
+      t.SetLocalPosition(t.LocalPosition() +
+                         Vec3{number(-reach, reach), number(-reach, reach), number(-reach, reach)});
+      t.SetLocalRotation(t.LocalRotation() * Quat(1, number(-0.05f, 0.05f), number(-0.05f, 0.05f),
+                                                  number(-0.05f, 0.05f)));
+    }
+    if (frame % 11 == 0)
+      links[pick(links.size())]->GetTransform().SetLocalScale(
+          {number(0.5f, 1.5f), number(0.5f, 1.5f), number(0.5f, 1.5f)});
+    if (frame % 13 == 0) {
+      Collider* c = colliders[pick(colliders.size())];
+      if (auto* ball = dynamic_cast<SphereCollider*>(c)) ball->radius = number(0.1f, 0.6f);
+      if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) capsule->height = number(0.5f, 2);
+    }
+    if (frame % 17 == 0) colliders[pick(colliders.size())]->center.x += 0.1f;
+    if (frame % 19 == 0) {
+      Collider* c = colliders[pick(colliders.size())];
+      c->isTrigger = !c->isTrigger;
+    }
+    if (frame % 3 != 0) {
+      const Vec3 origin{number(-6, 6), number(-6, 6), -8};
+      for (const RayCastHit& h :
+           world.RayCastAll(origin, {number(-0.3f, 0.3f), 0, 1}, 16, Layers::kAll)) {
+        trace.push_back(static_cast<uint32_t>(h.collider->GetHandle().index));
+        put(h.distance);
+      }
+      record();
+    }
+    engine.Frame(kStep);
+    record();
+  }
+  return trace;
+}
+
+// The ray and box walks meet the broadphase leaves Bullet's own rayTest and aabbTest meet, in
+// their order (the order of RayCastAll's equally near hits rests on it), in both trees: colliders
+// moving in the fixed one, a body's in the moving one.
+TEST(BroadphaseWalkTest, MeetsBulletsLeavesInBulletsOrder) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  PhysicsWorldInternals::Impl& impl = PhysicsWorldInternals::Of(world);
+  std::mt19937 random(31);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<SceneObject*> balls;
+  for (int i = 0; i < 150; ++i)
+    balls.push_back(&Ball("Ball", {number(-10, 10), number(-2, 2), number(-10, 10)},
+                          number(0.1f, 1.5f), i % 9 == 0));
+  SceneObject& crate = Box("Crate", {0, 1, 0}, {1, 1, 1});
+  crate.Add<Rigidbody>().useGravity = false;
+  struct Recorder : btBroadphaseRayCallback {
+    std::vector<const btBroadphaseProxy*> met;
+    bool process(const btBroadphaseProxy* p) override {
+      met.push_back(p);
+      return true;
+    }
+  };
+  std::vector<const btDbvtNode*> stack;
+  size_t leaves = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    if (trial % 10 == 0) {
+      for (SceneObject* b : balls)
+        b->GetTransform().SetPosition(b->GetTransform().Position() +
+                                      Vec3{number(-1, 1), 0, number(-1, 1)});
+      engine.Frame(kStep);
+    }
+    Vec3 direction{number(-1, 1), number(-1, 1), number(-1, 1)};
+    if (trial % 7 == 0) direction.y = 0;  // a zero component: Bullet's large inverse
+    direction = math::Normalized(direction);
+    const float length = trial % 5 == 0 ? 40.0f : number(0.5f, 4);
+    const Vec3 origin{number(-12, 12), number(-3, 3), number(-12, 12)};
+    world.RayCastAll(origin, direction, length, Layers::kAll);  // synced as any query is
+    physics_local::RayWalk ray;
+    ray.from = physics_local::ToBt(origin);
+    Recorder bullet;
+    for (int i = 0; i < 3; ++i) {
+      ray.inverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      ray.signs[i] = ray.inverse[i] < 0;
+      bullet.m_rayDirectionInverse[i] = ray.inverse[i];
+      bullet.m_signs[i] = ray.signs[i];
+    }
+    ray.lambdaMax = bullet.m_lambda_max = length;
+    impl.broadphase.rayTest(ray.from, physics_local::ToBt(origin + direction * length), bullet);
+    std::vector<const btBroadphaseProxy*> walked;
+    physics_local::WalkRay(impl.broadphase, ray, stack, [&](const btDbvtNode* leaf) {
+      walked.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    });
+    ASSERT_EQ(walked, bullet.met);
+    leaves += walked.size();
+    // A box about the ray's start meets the leaves Bullet's box test meets, in its order.
+    struct BoxRecorder : btBroadphaseAabbCallback {
+      std::vector<const btBroadphaseProxy*> met;
+      bool process(const btBroadphaseProxy* p) override {
+        met.push_back(p);
+        return true;
+      }
+    } bulletBox;
+    const btVector3 lo = ray.from - btVector3(1, 1, 1) * number(0, 3);
+    const btVector3 hi = ray.from + btVector3(1, 1, 1) * number(0, 3);
+    impl.broadphase.aabbTest(lo, hi, bulletBox);
+    walked.clear();
+    physics_local::WalkBox(impl.broadphase, lo, hi, stack, [&](const btDbvtNode* leaf) {
+      walked.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    });
+    ASSERT_EQ(walked, bulletBox.met);
+    leaves += walked.size();
+  }
+  EXPECT_GT(leaves, 400u);  // the rays met many leaves, not just empty space
+  EXPECT_NE(impl.broadphase.m_sets[0].m_root, nullptr);  // the body's tree was walked too
+}
+
+TEST(ColliderSyncTest, QuickPathsKeepEveryBitOfThePlainOnes) {
+  const std::vector<uint32_t> quick = ColliderWorldTrace(false);
+  const std::vector<uint32_t> plain = ColliderWorldTrace(true);
+  ASSERT_GT(plain.size(), 10000u);
+  ASSERT_EQ(quick.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(quick[i], plain[i]) << "entry " << i;
+}
+
 // The broadphase boxes of moving colliders are worked out inline rather than by Bullet's virtual
 // getAabb; they must be Bullet's to the bit, or the broadphase (and so the order of hits and
 // contacts) would drift from what it was.
@@ -342,6 +560,21 @@ TEST(ShapeAabbTest, GivesBulletsOwnBoxesToTheBit) {
         EXPECT_EQ(bits(lo[i]), bits(bulletLo[i])) << shape->getName() << " min " << i;
         EXPECT_EQ(bits(hi[i]), bits(bulletHi[i])) << shape->getName() << " max " << i;
       }
+#if defined(__SSE2__)
+      // The quick form, padded: Bullet's box with the pad taken off and put on.
+      physics_local::QuickBounds quick;
+      quick.Remember(*shape);
+      __m128 quickLo, quickHi;
+      const float pad = number(0, 0.1f);
+      quick.Padded(*shape, pose, pad, quickLo, quickHi);
+      alignas(16) float out[2][4];
+      _mm_store_ps(out[0], quickLo);
+      _mm_store_ps(out[1], quickHi);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bits(out[0][i]), bits(bulletLo[i] - pad)) << shape->getName() << " min " << i;
+        EXPECT_EQ(bits(out[1][i]), bits(bulletHi[i] + pad)) << shape->getName() << " max " << i;
+      }
+#endif
     }
   }
 }

@@ -76,11 +76,13 @@ inline __m128 Multiply(__m128 p, __m128 q) {
 
 namespace physics_local {
 
-// The collider's centre, rotation and scale in the world in one walk up its ancestors: the centre
-// goes through each local scale, rotation and position in turn (what the world matrix does, without
-// building one per ancestor); rotation and scale compose as Transform::Rotation and LossyScale do.
-// With SSE the walk runs on four lanes, to the same bits.
-void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale) {
+// The world centre and rotation of a collider's shape and its transform's world scale, in one walk
+// up its ancestors (inlined: every moved collider takes it each step): the centre goes through each
+// local scale, rotation and position in turn (what the world matrix does, without building one per
+// ancestor); rotation and scale compose as Transform::Rotation and LossyScale do. With SSE the walk
+// runs on four lanes, to the same bits.
+[[gnu::always_inline]] inline void PlaceCentre(const Transform& leaf, Vec3 centre, Vec3& position,
+                                               Quat& rotation, Vec3& scale) {
 #if defined(__SSE2__)
   __m128 p = Lanes(centre);
   __m128 r = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
@@ -97,8 +99,8 @@ void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale)
   _mm_store_ps(out[0], p);
   _mm_store_ps(out[1], r);
   _mm_store_ps(out[2], k);
-  s.position = Vec3(out[0][0], out[0][1], out[0][2]);
-  s.rotation = glm::normalize(Quat(out[1][3], out[1][0], out[1][1], out[1][2]));
+  position = Vec3(out[0][0], out[0][1], out[0][2]);
+  rotation = glm::normalize(Quat(out[1][3], out[1][0], out[1][1], out[1][2]));
   scale = Vec3(out[2][0], out[2][1], out[2][2]);
 #else
   Vec3 p = centre;
@@ -111,8 +113,8 @@ void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale)
     r = lr * r;
     scale *= ls;
   }
-  s.position = p;
-  s.rotation = glm::normalize(r);
+  position = p;
+  rotation = glm::normalize(r);
 #endif
 }
 
@@ -248,17 +250,35 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
 }
 
 // Keeps the broadphase box of a standalone collider around its shape, moving it only when the
-// shape leaves it (the box Bullet itself would set, plus slack).
-inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
+// shape leaves it (the box Bullet itself would set, plus slack). Inlined: it runs for every moved
+// collider on every step, and most often ends at the first check.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::UpdateBounds(ColliderRec& r) {
   btVector3 lo, hi;
-  ShapeAabb(*r.btShape, r.object.getWorldTransform(), lo, hi);
-  const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
-                      gContactBreakingThreshold);
-  lo -= pad;
-  hi += pad;
-  if (r.boundsSet && r.fatMin.x() <= lo.x() && r.fatMin.y() <= lo.y() && r.fatMin.z() <= lo.z() &&
-      hi.x() <= r.fatMax.x() && hi.y() <= r.fatMax.y() && hi.z() <= r.fatMax.z())
-    return;
+#if defined(__SSE2__)
+  if (!plainSync) {
+    __m128 l, h;
+    r.quick.Padded(*r.btShape, r.object.getWorldTransform(), gContactBreakingThreshold, l, h);
+    // Inside when every lane has fatMin <= lo and hi <= fatMax (false for a NaN, as below).
+    const __m128 inside = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(&r.fatMin[0]), l),
+                                     _mm_cmple_ps(h, _mm_loadu_ps(&r.fatMax[0])));
+    if (r.boundsSet && (_mm_movemask_ps(inside) & 7) == 7) return;
+    alignas(16) float out[2][4];
+    _mm_store_ps(out[0], l);
+    _mm_store_ps(out[1], h);
+    lo.setValue(out[0][0], out[0][1], out[0][2]);
+    hi.setValue(out[1][0], out[1][1], out[1][2]);
+  } else
+#endif
+  {
+    ShapeAabb(*r.btShape, r.object.getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold,
+                        gContactBreakingThreshold);
+    lo -= pad;
+    hi += pad;
+    if (r.boundsSet && r.fatMin.x() <= lo.x() && r.fatMin.y() <= lo.y() && r.fatMin.z() <= lo.z() &&
+        hi.x() <= r.fatMax.x() && hi.y() <= r.fatMax.y() && hi.z() <= r.fatMax.z())
+      return;
+  }
   const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
   r.fatMin = lo - slack;
   r.fatMax = hi + slack;
@@ -418,6 +438,28 @@ void PhysicsWorld::Impl::RebuildStructure() {
   }
 }
 
+// A moved standalone collider whose size stays as it was (same scale, and in a step the same
+// shape fields): what the general path below does for it, without its copies and refills. The
+// pose, version, scale and centre are written even when equal, as that path writes them.
+inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r, uint64_t version, bool shapes) {
+  Vec3 position, scale;
+  Quat rotation;
+  PlaceCentre(*r.transform, r.c->center, position, rotation, scale);
+  if (scale != r.scale || (shapes && r.c->Fields() != r.fields)) return false;
+  r.scale = scale;
+  r.version = version;
+  r.centerSeen = r.c->center;
+  const bool moved = position != r.shape.position || rotation != r.shape.rotation;
+  r.shape.position = position;
+  r.shape.rotation = rotation;
+  if (moved) {
+    r.object.setWorldTransform(Pose(position, rotation));
+    r.poseStamp = ++stampCounter;
+    UpdateBounds(r);
+  }
+  return true;
+}
+
 // Copies moved transforms and changed shape fields into the world. Without shapes (a query
 // between steps) only moved colliders, changed centres and trigger switches are looked at: the
 // other shape fields count from the next step.
@@ -427,7 +469,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   shapes = shapes || structureDirty;
   for (auto& r : colliders) {
     if (!r) continue;
-    const Transform& t = r->c->GetTransform();
+    const Transform& t = *r->transform;
     const uint64_t version = t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
@@ -440,12 +482,15 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       r->fields = fields;
       if (SameDimensions(s, r->shape)) continue;
     }
+    if (!placed && !plainSync && r->inWorld && r->btShape && r->c->center == r->centerSeen &&
+        r->c->isTrigger == r->trigger && PlaceMoved(*r, version, shapes))
+      continue;
     WorldShape s = r->shape;
     bool refilled = true;  // s's size is filled anew (else it is the shape's, unchanged)
     if (!placed) {
       s.kind = r->c->Kind();
       Vec3 scale;
-      PlaceCentre(t, r->c->center, s, scale);
+      PlaceCentre(t, r->c->center, s.position, s.rotation, scale);
       // Between steps the fields are as last read: the size changes only with the scale. In a
       // step, also when the fields changed.
       refilled = !r->btShape || scale != r->scale || (shapes && r->c->Fields() != r->fields);
@@ -463,6 +508,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
         r->c->isTrigger != r->trigger) {
       r->shape = s;
       r->btShape = MakeShape(s);
+      r->quick.Remember(*r->btShape);
       r->configDirty = true;
       pendingColliders.push_back(static_cast<int>(&r - colliders.data()));
       structureDirty = true;
@@ -524,6 +570,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   }
   auto rec = std::make_unique<Impl::ColliderRec>();
   rec->c = &c;
+  rec->transform = &c.GetTransform();
   m.colliders[static_cast<size_t>(index)] = std::move(rec);
   c.proxy_ = index;
   c.world_ = this;

@@ -57,6 +57,7 @@ class PhysicsWorld : public EngineService {
   std::array<std::string, Layers::kCount>& LayerNames() { return layerNames_; }
 
  private:
+  friend struct PhysicsWorldInternals;  // tests compare the world's own state
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};

@@ -36,9 +36,7 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b, const P
 
 // Shapes whose boxes (padded like Bullet's own) are apart cannot touch.
 inline bool PhysicsWorld::Impl::BoundsMeet(ColliderRec& a, ColliderRec& b) {
-  btVector3 aLo, aHi, bLo, bHi;
-  ShapeAabb(*a.btShape, a.object.getWorldTransform(), aLo, aHi);
-  ShapeAabb(*b.btShape, b.object.getWorldTransform(), bLo, bHi);
+  const btVector3 &aLo = a.BoxLo(), &aHi = a.BoxHi(), &bLo = b.BoxLo(), &bHi = b.BoxHi();
   const btScalar pad = 2 * gContactBreakingThreshold;
   for (int i = 0; i < 3; ++i)
     if (aLo[i] > bHi[i] + pad || bLo[i] > aHi[i] + pad) return false;
@@ -58,36 +56,31 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b) {
   return cb.touching;
 }
 
-inline bool PhysicsWorld::Impl::SameBody(const Collider& a, const Collider& b) {
-  if (&a.Object() == &b.Object()) return true;
-  Rigidbody* ra = a.AttachedRigidbody();
-  return ra && ra == b.AttachedRigidbody();
-}
-
 // The trigger pairs touching now, in key order, into overlaps. A pair of two triggers is met from
 // both sides; the side met first (colliders in order) is the pair's first collider and the one its
 // exact test is made from.
 void PhysicsWorld::Impl::FindTriggerOverlaps() {
-  struct Cb : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* hits;
-    bool process(const btBroadphaseProxy* p) override {
-      hits->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
-      return true;
-    }
-  } cb;
-  cb.hits = &proxyHits;
   pairCandidates.clear();
   for (auto& tp : colliders) {
     if (!tp || !tp->trigger || !tp->inWorld) continue;
     ColliderRec& t = *tp;
-    btVector3 lo, hi;
-    ShapeAabb(*t.object.getCollisionShape(), t.object.getWorldTransform(), lo, hi);
     proxyHits.clear();
-    broadphase.aabbTest(lo, hi, cb);
+    WalkBox(broadphase, t.BoxLo(), t.BoxHi(), rayStack, [&](const btDbvtNode* leaf) {
+      proxyHits.push_back(static_cast<const btCollisionObject*>(
+          static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject));
+    });
+    // Shapes of one object or one body make no pair. The trigger's body is looked for once, when
+    // the first candidate needs it.
+    bool bodySought = false;
+    Rigidbody* body = nullptr;
     for (const btCollisionObject* o : proxyHits) {
       ForProxy(o, [&](ColliderRec& other) {
         if (&other == &t || &t.c->Object() == &other.c->Object() || !BoundsMeet(t, other)) return;
-        if (SameBody(*t.c, *other.c)) return;
+        if (!bodySought) {
+          body = t.c->AttachedRigidbody();
+          bodySought = true;
+        }
+        if (body && body == other.c->AttachedRigidbody()) return;
         const int order = static_cast<int>(pairCandidates.size());
         pairCandidates.push_back({KeyOf(*t.c, *other.c), order, &t, &other});
       });

@@ -52,9 +52,6 @@ inline uint64_t KeyOf(Handle h) {
   return (uint64_t(h.generation) << 32) | h.index;
 }
 
-// The world centre and rotation of a collider's shape (into s) and its transform's world scale.
-void PlaceCentre(const Transform& leaf, Vec3 centre, WorldShape& s, Vec3& scale);
-
 // The box Bullet's own getAabb gives a shape at a pose, to the bit: capsules and spheres (the
 // shapes of moving colliders) by the same expressions inlined here, other shapes as Bullet has
 // them.
@@ -107,8 +104,127 @@ inline void ShapeAabb(const btCollisionShape& shape, const btTransform& t, btVec
   }
 }
 
+// ShapeAabb's box of a capsule or sphere from half extents worked out once per shape (what
+// ShapeAabb reads from the shape each time), on four lanes: the same operations in the same order,
+// so the same bits. Other shapes go to ShapeAabb.
+struct QuickBounds {
+  enum Kind { kOther, kCapsule, kSphere } kind = kOther;
+  alignas(16) float half[4] = {0, 0, 0, 0};
+
+  void Remember(const btCollisionShape& shape) {
+    kind = kOther;
+    if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      const btScalar r = capsule.getRadius();
+      half[0] = half[1] = half[2] = r;
+      half[capsule.getUpAxis()] = r + capsule.getHalfHeight();
+      kind = kCapsule;
+    } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      half[0] = half[1] = half[2] = static_cast<const btSphereShape&>(shape).getRadius();
+      kind = kSphere;
+    }
+    half[3] = 0;
+  }
+#if defined(__SSE2__)
+  // The shape's box at pose t, padded by pad on each side: lo = (centre - extent) - pad, hi =
+  // (centre + extent) + pad, lanes x, y, z (w 0).
+  void Padded(const btCollisionShape& shape, const btTransform& t, float pad, __m128& lo,
+              __m128& hi) const {
+    const __m128 origin = _mm_setr_ps(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z(), 0);
+    const __m128 padding = _mm_setr_ps(pad, pad, pad, 0);
+    __m128 extent;
+    if (kind == kCapsule) {
+      const btMatrix3x3& b = t.getBasis();
+      const __m128 magnitude =
+          _mm_castsi128_ps(_mm_setr_epi32(0x7fffffff, 0x7fffffff, 0x7fffffff, 0));
+      const __m128 hv = _mm_load_ps(half);
+      auto row = [&](int i) {
+        return _mm_mul_ps(hv, _mm_and_ps(_mm_loadu_ps(&b[i][0]), magnitude));
+      };
+      const __m128 a0 = row(0), a1 = row(1), a2 = row(2), zero = _mm_setzero_ps();
+      const __m128 lo01 = _mm_unpacklo_ps(a0, a1), hi01 = _mm_unpackhi_ps(a0, a1);
+      const __m128 lo2 = _mm_unpacklo_ps(a2, zero), hi2 = _mm_unpackhi_ps(a2, zero);
+      extent = _mm_add_ps(_mm_add_ps(_mm_movelh_ps(lo01, lo2), _mm_movehl_ps(lo2, lo01)),
+                          _mm_movelh_ps(hi01, hi2));
+    } else if (kind == kSphere) {
+      extent = _mm_load_ps(half);
+    } else {
+      btVector3 l, h;
+      ShapeAabb(shape, t, l, h);
+      lo = _mm_sub_ps(_mm_setr_ps(l.x(), l.y(), l.z(), 0), padding);
+      hi = _mm_add_ps(_mm_setr_ps(h.x(), h.y(), h.z(), 0), padding);
+      return;
+    }
+    lo = _mm_sub_ps(_mm_sub_ps(origin, extent), padding);
+    hi = _mm_add_ps(_mm_add_ps(origin, extent), padding);
+  }
+#endif
+};
+
 // The Bullet shape of a world shape (its size; the pose goes on the collision object).
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s);
+
+// A ray as btDbvtBroadphase::rayTest takes it: its start, the inverse of its direction (a large
+// number for a zero component), the signs of that inverse and its length.
+struct RayWalk {
+  btVector3 from, inverse;
+  unsigned signs[3];
+  btScalar lambdaMax;
+};
+
+// The leaves btDbvtBroadphase::rayTest hands its callback, in its order: the moving tree, then the
+// fixed one, each walked as btDbvt::rayTestInternal walks it with no box around the ray (each
+// node's box less a zero box, then btRayAabb2; an inner node's children pushed first and second,
+// the last pushed taken next), but without a virtual call per leaf.
+template <class Fn>
+void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
+             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
+  const btVector3 none(0, 0, 0);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      const btVector3 bounds[2] = {node->volume.Mins() - none, node->volume.Maxs() - none};
+      btScalar tmin = 1;
+      if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaf(node);
+      }
+    } while (!stack.empty());
+  }
+}
+
+// The leaves btDbvtBroadphase::aabbTest hands its callback for a box, in its order: each tree
+// (moving, then fixed) walked as btDbvt::collideTV walks it (Bullet's Intersect on each node's
+// box; children pushed first and second, the last pushed taken next), without a virtual call per
+// leaf.
+template <class Fn>
+void WalkBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
+  const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    do {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        leaf(node);
+      }
+    } while (!stack.empty());
+  }
+}
 
 // Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
 // triggers make no broadphase pairs (their overlaps are queried after each step).
@@ -189,6 +305,7 @@ inline bool stepOutsideBullet = true;
 struct PhysicsWorld::Impl {
   struct ColliderRec {
     Collider* c = nullptr;
+    const Transform* transform = nullptr;  // the collider's own (a component keeps its object)
     WorldShape shape;
     Vec3 centerSeen{0};
     Vec3 scale{1};                 // the transform's scale when the shape was last placed
@@ -202,8 +319,23 @@ struct PhysicsWorld::Impl {
     bool boundsSet = false;  // fatMin/fatMax hold the broadphase box given last
     btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
     uint64_t poseStamp = 0;  // new whenever the pose or shape of object changes
+    // ShapeAabb's box of object at boxStamp (the pose stamp it was worked out at).
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+    uint64_t boxStamp = ~uint64_t(0);
+    const btVector3& BoxLo() {
+      if (boxStamp != poseStamp) {
+        physics_local::ShapeAabb(*btShape, object.getWorldTransform(), boxLo, boxHi);
+        boxStamp = poseStamp;
+      }
+      return boxLo;
+    }
+    const btVector3& BoxHi() {
+      BoxLo();
+      return boxHi;
+    }
     std::unique_ptr<btCollisionShape> btShape;
-    btCollisionObject object;  // standalone: in the world; member: a probe for exact tests
+    physics_local::QuickBounds quick;  // btShape's, for UpdateBounds
+    btCollisionObject object;          // standalone: in the world; member: a probe for exact tests
   };
   struct BodyRec {
     Rigidbody* b = nullptr;
@@ -311,7 +443,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<PairKey, size_t>> touchOrder;
   std::vector<PairKey> touchPairs;  // becomes contactPairs
   std::vector<ContactBegin> begunList;
-  std::vector<RayCastHit> rayHits;  // RayCast's
+  std::vector<RayCastHit> rayHits;          // RayCast's
+  std::vector<const btDbvtNode*> rayStack;  // the walks of CollectRayHits and of triggers
 
   Impl();
   ~Impl();
@@ -351,6 +484,10 @@ struct PhysicsWorld::Impl {
   static int OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
                      const SceneObject& o);
   void Sync(bool shapes);
+  bool PlaceMoved(ColliderRec& r, uint64_t version, bool shapes);
+  // Every collider by Sync's general path and Bullet's own box rules: tests hold the quick ways
+  // to it.
+  bool plainSync = false;
   bool AnyBodyInWorld() const {
     return std::any_of(bodies.begin(), bodies.end(),
                        [](auto& b) { return b && b->body && b->inWorld; });
@@ -377,7 +514,6 @@ struct PhysicsWorld::Impl {
   bool Touching(ColliderRec& a, ColliderRec& b, const PairKey& key);
   static bool BoundsMeet(ColliderRec& a, ColliderRec& b);
   bool Touching(ColliderRec& a, ColliderRec& b);
-  static bool SameBody(const Collider& a, const Collider& b);
   void FindTriggerOverlaps();
   void DispatchTriggers();
   static void SendTrigger(Collider& a, Collider& b, bool enter);

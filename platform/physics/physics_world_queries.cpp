@@ -34,46 +34,33 @@ bool Nearer(const RayCastHit& a, const RayCastHit& b) {
 void PhysicsWorld::Impl::CollectRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask,
                                         std::vector<RayCastHit>& hits) {
   SyncForQuery();
-  struct Cb : btBroadphaseRayCallback {
-    Impl* m;
-    Vec3 origin, dir;
-    float length;
-    LayerMask mask;
-    std::vector<RayCastHit>* hits;
-    bool process(const btBroadphaseProxy* p) override {
-      m->ForProxy(static_cast<const btCollisionObject*>(p->m_clientObject),
-                  [this](Impl::ColliderRec& r) {
-                    if (!(Layers::Bit(r.c->Object().Layer()) & mask)) return;
-                    float d;
-                    Vec3 n;
-                    if (!r.shape.RayCast(origin, dir, length, d, n)) return;
-                    RayCastHit& h = hits->emplace_back();
-                    h.point = origin + dir * d;
-                    h.normal = n;
-                    h.distance = d;
-                    h.collider = r.c;
-                    if (r.body >= 0)
-                      h.rigidbody = m->bodies[static_cast<size_t>(r.body)]->b;
-                    else
-                      h.rigidbody = r.c->AttachedRigidbody();
-                  });
-      return true;
-    }
-  } cb;
-  cb.m = this;
-  cb.origin = origin;
-  cb.dir = direction;
-  cb.length = length;
-  cb.mask = mask;
-  cb.hits = &hits;
-  btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
-  btVector3 d = ToBt(direction);
+  auto collider = [&](ColliderRec& r) {
+    if (!(Layers::Bit(r.c->Object().Layer()) & mask)) return;
+    float d;
+    Vec3 n;
+    if (!r.shape.RayCast(origin, direction, length, d, n)) return;
+    RayCastHit& h = hits.emplace_back();
+    h.point = origin + direction * d;
+    h.normal = n;
+    h.distance = d;
+    h.collider = r.c;
+    if (r.body >= 0)
+      h.rigidbody = bodies[static_cast<size_t>(r.body)]->b;
+    else
+      h.rigidbody = r.c->AttachedRigidbody();
+  };
+  RayWalk ray;
+  ray.from = ToBt(origin);
+  const btVector3 d = ToBt(direction);
   for (int i = 0; i < 3; ++i) {
-    cb.m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    ray.inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    ray.signs[i] = ray.inverse[i] < 0;
   }
-  cb.m_lambda_max = length;
-  broadphase.rayTest(from, to, cb);
+  ray.lambdaMax = length;
+  WalkRay(broadphase, ray, rayStack, [&](const btDbvtNode* leaf) {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+    ForProxy(static_cast<const btCollisionObject*>(proxy->m_clientObject), collider);
+  });
 }
 
 std::vector<RayCastHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 direction, float length,
