@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh              the normal build
 #   scripts/test.sh --sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-# With CI set, the builds leave out debug information, which keeps a run on a small machine short.
+# With CI set, the normal build is optimised as a packager's (-O3) and leaves out debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,7 +14,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   dir=build
   if [ -n "${CI:-}" ]; then
-    scripts/build.sh "$dir" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+    # A packager's optimisation (Release: -O3), so the tests run what ships and its warnings fail
+    # here; no debug information, which keeps a run on a small machine short.
+    scripts/build.sh "$dir" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG"
   else
     scripts/build.sh "$dir"
   fi
