@@ -172,14 +172,12 @@ struct RayWalk {
   btScalar lambdaMax;
 };
 
-// The leaves btDbvtBroadphase::rayTest hands its callback, in its order: the moving tree, then the
-// fixed one, each walked as btDbvt::rayTestInternal walks it with no box around the ray (each
-// node's box less a zero box, then btRayAabb2; an inner node's children pushed first and second,
-// the last pushed taken next), but without a virtual call per leaf.
-template <class Fn>
-void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
-             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
-  const btVector3 none(0, 0, 0);
+// Each tree of the broadphase (moving, then fixed) walked as Bullet's own walks go: a node whose
+// box fails `meets` is passed over, an inner node's children pushed first and second and the last
+// pushed taken next, each leaf handed to `leaf` — without a virtual call per leaf.
+template <class Meets, class Fn>
+void WalkTrees(const btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*>& stack,
+               Meets&& meets, Fn&& leaf) {
   for (const btDbvt& tree : broadphase.m_sets) {
     if (!tree.m_root) continue;
     stack.clear();
@@ -187,9 +185,7 @@ void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
     do {
       const btDbvtNode* node = stack.back();
       stack.pop_back();
-      const btVector3 bounds[2] = {node->volume.Mins() - none, node->volume.Maxs() - none};
-      btScalar tmin = 1;
-      if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) continue;
+      if (!meets(*node)) continue;
       if (node->isinternal()) {
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
@@ -200,30 +196,31 @@ void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
   }
 }
 
-// The leaves btDbvtBroadphase::aabbTest hands its callback for a box, in its order: each tree
-// (moving, then fixed) walked as btDbvt::collideTV walks it (Bullet's Intersect on each node's
-// box; children pushed first and second, the last pushed taken next), without a virtual call per
-// leaf.
+// The leaves btDbvtBroadphase::rayTest hands its callback, in its order: as
+// btDbvt::rayTestInternal walks each tree with no box around the ray (each node's box less a zero
+// box, then btRayAabb2).
+template <class Fn>
+void WalkRay(const btDbvtBroadphase& broadphase, const RayWalk& ray,
+             std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
+  const btVector3 none(0, 0, 0);
+  WalkTrees(
+      broadphase, stack,
+      [&](const btDbvtNode& node) {
+        const btVector3 bounds[2] = {node.volume.Mins() - none, node.volume.Maxs() - none};
+        btScalar tmin = 1;
+        return btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax);
+      },
+      leaf);
+}
+
+// The leaves btDbvtBroadphase::aabbTest hands its callback for a box, in its order: as
+// btDbvt::collideTV walks each tree (Bullet's Intersect on each node's box).
 template <class Fn>
 void WalkBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
              std::vector<const btDbvtNode*>& stack, Fn&& leaf) {
   const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo, hi);
-  for (const btDbvt& tree : broadphase.m_sets) {
-    if (!tree.m_root) continue;
-    stack.clear();
-    stack.push_back(tree.m_root);
-    do {
-      const btDbvtNode* node = stack.back();
-      stack.pop_back();
-      if (!Intersect(node->volume, box)) continue;
-      if (node->isinternal()) {
-        stack.push_back(node->childs[0]);
-        stack.push_back(node->childs[1]);
-      } else {
-        leaf(node);
-      }
-    } while (!stack.empty());
-  }
+  WalkTrees(
+      broadphase, stack, [&](const btDbvtNode& node) { return Intersect(node.volume, box); }, leaf);
 }
 
 // Broadphase groups: bodies meet bodies and solid colliders; solid colliders meet only bodies;
