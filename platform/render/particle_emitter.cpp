@@ -72,17 +72,8 @@ float ParticleEmitter::Unit() {
 
 ParticleEmitter::Launch ParticleEmitter::LaunchNow() const {
   const Transform& t = GetTransform();
-  Launch l;
-  l.world = t.WorldMatrix();
-  l.rotation = t.Rotation();
-  l.area = area;
-  l.direction = direction;
-  l.spread = spread;
-  l.speed = speed;
-  l.lifetime = lifetime;
-  l.size = size;
-  l.maxParticles = maxParticles;
-  return l;
+  return {t.WorldMatrix(), t.Rotation(), area, direction,   spread,
+          speed,           lifetime,     size, maxParticles};
 }
 
 void ParticleEmitter::Emit(const Launch& from) {
