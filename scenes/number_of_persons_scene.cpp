@@ -42,7 +42,6 @@ constexpr kit::Style kCornerPlay{28, {1, 1, 1, 1}, Rgb(200, 60, 40, 0.95f)};
 constexpr kit::Style kLabel{20, kGold, {}, TextAnchor::MiddleLeft};
 constexpr kit::Style kToggleLabel{22, {1, 1, 1, 1}};
 constexpr kit::Style kDropDown{20, {0.1f, 0.1f, 0.12f, 1}};
-constexpr kit::Style kCard{0, {}, {0.04f, 0.05f, 0.08f, 0.72f}};
 constexpr kit::Style kNote{24, kGold};
 constexpr kit::Style kLoading{48};
 
