@@ -146,6 +146,20 @@ void Enemy::SetSpeed(float speed) {
     if (ClipState* walk = anim->State(walkAnim)) walk->SetSpeed(speed);
 }
 
+ClipState* Enemy::WalkState(ClipPlayer& anim) {
+  const auto& states = anim.States();
+  if (walkIndex_ < states.size() && states[walkIndex_].get() == walk_ && walk_->Name() == walkAnim)
+    return walk_;
+  walk_ = nullptr;
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i]->Name() == walkAnim) {
+      walkIndex_ = i;
+      walk_ = states[i].get();
+      break;
+    }
+  return walk_;
+}
+
 void Enemy::OnFrame() {
   if (!inited) return;
   EnemyWay* path = way.Get();
@@ -169,7 +183,11 @@ void Enemy::OnFrame() {
 
   ClipPlayer* anim = anim_.Get();
   if (canWalk) {
-    if (anim) anim->CrossFade(walkAnim, kWalkFade);
+    if (anim) {
+      ClipState* walk = WalkState(*anim);
+      if (!walk || !anim->CrossFadeChangesNothing(*walk, kWalkFade))
+        anim->CrossFade(walkAnim, kWalkFade);
+    }
     Vec3 next = math::MoveTowards(here, target, Speed * dt);
     t.SetPosition({next.x, here.y, next.z});
   } else if (anim) {
