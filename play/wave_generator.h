@@ -94,6 +94,9 @@ class Enemy : public Component {
   ClipState* WalkState(ClipPlayer& anim);
   ClipState* walk_ = nullptr;
   size_t walkIndex_ = 0;
+  // The last direction turned towards and its look rotation (no direction is all zero bits).
+  Vec3 lookDirection_{0};
+  Quat look_{1, 0, 0, 0};
   static std::vector<Enemy*>& Live();  // every constructed, not yet destroyed one
 };
 
