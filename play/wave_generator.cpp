@@ -1,5 +1,7 @@
 #include "play/wave_generator.h"
 
+#include <cstring>
+
 #include "platform/animation/clip_player.h"
 #include "platform/core/finders.h"
 #include "platform/core/inspector.h"
@@ -146,6 +148,20 @@ void Enemy::SetSpeed(float speed) {
     if (ClipState* walk = anim->State(walkAnim)) walk->SetSpeed(speed);
 }
 
+ClipState* Enemy::WalkState(ClipPlayer& anim) {
+  const auto& states = anim.States();
+  if (walkIndex_ < states.size() && states[walkIndex_].get() == walk_ && walk_->Name() == walkAnim)
+    return walk_;
+  walk_ = nullptr;
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i]->Name() == walkAnim) {
+      walkIndex_ = i;
+      walk_ = states[i].get();
+      break;
+    }
+  return walk_;
+}
+
 void Enemy::OnFrame() {
   if (!inited) return;
   EnemyWay* path = way.Get();
@@ -168,10 +184,21 @@ void Enemy::OnFrame() {
   }
 
   ClipPlayer* anim = anim_.Get();
+  Vec3 now;  // the position the turn below looks from
+  bool nowKnown = false;
   if (canWalk) {
-    if (anim) anim->CrossFade(walkAnim, kWalkFade);
+    if (anim) {
+      ClipState* walk = WalkState(*anim);
+      if (!walk || !anim->CrossFadeChangesNothing(*walk, kWalkFade))
+        anim->CrossFade(walkAnim, kWalkFade);
+    }
     Vec3 next = math::MoveTowards(here, target, Speed * dt);
     t.SetPosition({next.x, here.y, next.z});
+    // A root's position is the one written.
+    if (!t.Parent()) {
+      now = {next.x, here.y, next.z};
+      nowKnown = true;
+    }
   } else if (anim) {
     if (ClipState* attack = anim->State(attackAnim)) {
       attack->SetWrapMode(WrapMode::Once);
@@ -186,9 +213,16 @@ void Enemy::OnFrame() {
     }
   }
 
-  Vec3 direction = math::Normalized(target - t.Position());
-  if (glm::dot(direction, direction) > 0)
-    t.SetRotation(math::Slerp(t.Rotation(), math::LookRotation(direction), kTurnRate * dt));
+  if (!nowKnown) now = t.Position();
+  Vec3 direction = math::Normalized(target - now);
+  if (glm::dot(direction, direction) > 0) {
+    // A walk straight at the target often gives the last frame's direction to the bit.
+    if (std::memcmp(&direction, &lookDirection_, sizeof direction) != 0) {
+      lookDirection_ = direction;
+      look_ = math::LookRotation(direction);
+    }
+    t.SetRotation(math::Slerp(t.Rotation(), look_, kTurnRate * dt));
+  }
 }
 
 void Enemy::Describe(Inspector& out) const {

@@ -13,6 +13,7 @@
 namespace ff {
 
 class ClipPlayer;
+class ClipState;
 
 class EnemyWay : public Component {
  public:
@@ -88,6 +89,14 @@ class Enemy : public Component {
 
  private:
   Ref<ClipPlayer> anim_;               // the zombie's own clip player, looked up once
+  // The walk's state on anim_, found by name and kept while anim_ lists it at walkIndex_: the
+  // walk is asked for every frame.
+  ClipState* WalkState(ClipPlayer& anim);
+  ClipState* walk_ = nullptr;
+  size_t walkIndex_ = 0;
+  // The last direction turned towards and its look rotation (no direction is all zero bits).
+  Vec3 lookDirection_{0};
+  Quat look_{1, 0, 0, 0};
   static std::vector<Enemy*>& Live();  // every constructed, not yet destroyed one
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/core/finders.h"
 #include "platform/startup/platform_services.h"
 #include "play/play_fixture_test.h"
@@ -151,6 +153,43 @@ TEST(Enemy, WalksATwoPointPathAndAttacksAtItsEnd) {
   engine.Frames(60 * 5);
   EXPECT_FALSE(e.canWalk);
   EXPECT_TRUE(z.Get<ClipPlayer>()->IsPlaying(e.attackAnim));
+}
+
+// Every frame the walker turns by the slerp from where it faces towards the look along its way,
+// to the bit: through a walk straight at a point, a corner, a point moved under it and the
+// attack at the end.
+TEST(Enemy, TurnsEachFrameByTheSlerpTowardsTheLookAtItsTarget) {
+  PlatformEngine engine;
+  testing::PlayScene s;
+  s.Build({0, 0, 10}, {0, 0, 6}, 0, 1);
+  SceneObject& corner = SceneObject::Create("points.2", &s.way->Object());
+  corner.GetTransform().SetPosition({3, 0, 4});
+  s.way->points.push_back(corner);
+  engine.Frame(kFrame);
+  SceneObject& z = Copy(s.zombie);
+  Enemy& e = *z.Get<Enemy>();
+  e.Init(2.0f, *s.way);
+  Transform& t = z.GetTransform();
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  int turned = 0, straight = 0;
+  Vec3 lastDirection{0};
+  for (int f = 0; f < 60 * 6; ++f) {
+    if (f == 90) s.way->points[1]->GetTransform().SetPosition({-1, 0, 5});
+    const Quat from = t.Rotation();
+    engine.Frame(kFrame);
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const Vec3 direction = math::Normalized(s.way->getPoint(e.currentPoint) - t.Position());
+    ASSERT_GT(glm::dot(direction, direction), 0.0f);
+    const Quat expected =
+        glm::normalize(math::Slerp(from, math::LookRotation(direction), 5.0f * Clock::DeltaTime()));
+    ASSERT_TRUE(same(t.LocalRotation(), expected));
+    (same(direction, lastDirection) ? straight : turned)++;
+    lastDirection = direction;
+  }
+  EXPECT_EQ(e.currentPoint, 2);
+  EXPECT_FALSE(e.canWalk);
+  EXPECT_GT(straight, 0);  // frames that looked the same way as the last
+  EXPECT_GT(turned, 0);
 }
 
 TEST(Enemy, FourLivesAndOneAttackingZombieEndTheGameAfterFourAttackCycles) {

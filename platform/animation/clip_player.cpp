@@ -161,9 +161,25 @@ bool ClipPlayer::Play() {
   return Play(clip->Name());
 }
 
+// The fade under way asked again (a walker asks every frame). A clip already in at full weight
+// would only be marked fading until the next step clears it.
+bool ClipPlayer::CrossFadeChangesNothing(const ClipState& state, float fadeTime,
+                                         PlayMode mode) const {
+  if (!(fadeTime > 0) || !state.enabled_ ||
+      !(state.FadesAs(1, fadeTime, false) || (!state.fading_ && state.weight_ == 1)))
+    return false;
+  for (const auto& other : states_)
+    if (other.get() != &state && other->enabled_ &&
+        (mode == PlayMode::StopAll || other->layer_ == state.layer_) &&
+        !other->FadesAs(0, fadeTime, true))
+      return false;
+  return true;
+}
+
 bool ClipPlayer::CrossFade(std::string_view name, float fadeTime, PlayMode mode) {
   ClipState* state = Require(name, "CrossFade");
   if (!state) return false;
+  if (CrossFadeChangesNothing(*state, fadeTime, mode)) return true;
   for (auto& other : states_)
     if (other.get() != state && other->enabled_ &&
         (mode == PlayMode::StopAll || other->layer_ == state->layer_))

@@ -52,6 +52,11 @@ class ClipState {
   void Start();
   void Halt();
   void FadeTo(float target, float fadeTime, bool stopWhenFaded);
+  // FadeTo with these arguments (fadeTime > 0) would leave this state as it is.
+  bool FadesAs(float target, float fadeTime, bool stopWhenFaded) const {
+    return fading_ && targetWeight_ == target && fadeRate_ == 1.0f / fadeTime &&
+           stopWhenFaded_ == stopWhenFaded;
+  }
   float SampleTime() const;
 
   std::string name_;
@@ -95,6 +100,10 @@ class ClipPlayer : public Component {
   // Fades the clip in and the others of its layer (or all) out over fadeTime, stopping them.
   bool CrossFade(std::string_view name, float fadeTime = kDefaultFadeTime,
                  PlayMode mode = PlayMode::StopSameLayer);
+  // Whether CrossFade of this clip would change nothing: that fade is under way (or the clip is
+  // in at full weight) and the others it fades out already fade so.
+  bool CrossFadeChangesNothing(const ClipState& state, float fadeTime,
+                               PlayMode mode = PlayMode::StopSameLayer) const;
   // Moves the clip's weight towards targetWeight over fadeTime (0: at once); others untouched.
   bool Blend(std::string_view name, float targetWeight = 1, float fadeTime = kDefaultFadeTime);
   void Stop(std::string_view name);

@@ -774,6 +774,71 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
       same(walkers[0].shared.leg->LocalRotation(), walkers[7].shared.leg->LocalRotation()));
 }
 
+// A walker asks for its walk every frame: asked again, a fade goes on as asked, and what the
+// ask changes (a new fade time, another clip let in, a fade over every layer) still happens.
+TEST(RepeatedCrossFadeTest, AskingEveryFrameStillTakesEachChangeOfTheAsk) {
+  struct Case {
+    const char* what;
+    float firstFade;            // walk asked with this for 30 frames (weight 0.5 then)
+    void (*between)(ClipPlayer&);  // then this, once
+    float fade;                 // then walk asked with this every frame
+    PlayMode mode;
+    int frames;                 // after which...
+    float walk;                 // ...the walk has this weight
+    const char* stopped;        // ...and this clip is stopped (or nullptr)
+    const char* playing;        // ...and this one plays (or nullptr)
+  };
+  const Case cases[] = {
+      {"quicker fade mid-way", 1.0f, [](ClipPlayer&) {}, 0.25f, PlayMode::StopSameLayer, 8, 1.0f,
+       nullptr, nullptr},
+      {"slower fade mid-way", 1.0f, [](ClipPlayer&) {}, 4.0f, PlayMode::StopSameLayer, 30,
+       0.625f, nullptr, nullptr},
+      {"another clip let in", 0.5f, [](ClipPlayer& p) { p.Blend("run", 0.5f, 0); }, 0.25f,
+       PlayMode::StopSameLayer, 16, 1.0f, "run", nullptr},
+      {"another clip fading out slower", 0.5f,
+       [](ClipPlayer& p) {
+         p.Blend("run", 1.0f, 0);
+         p.CrossFade("walk", 4.0f);  // the run fades out over 4 s
+       },
+       0.25f, PlayMode::StopSameLayer, 16, 1.0f, "run", nullptr},
+      {"upper layer kept", 0.5f, [](ClipPlayer& p) { p.Blend("wave", 1.0f, 0); }, 0.25f,
+       PlayMode::StopSameLayer, 30, 1.0f, nullptr, "wave"},
+      {"upper layer faded by a fade over all", 0.5f,
+       [](ClipPlayer& p) { p.Blend("wave", 1.0f, 0); }, 0.25f, PlayMode::StopAll, 16, 1.0f,
+       "wave", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineWith<AnimationService> engine;
+    SceneObject& root = SceneObject::Create("Walker");
+    SceneObject::Create("Hand", &root);
+    ClipPlayer& player = root.Add<ClipPlayer>();
+    player.playAutomatically = false;
+    for (const char* name : {"walk", "run", "wave"}) {
+      auto clip = std::make_shared<Clip>(name, 1.0f, WrapMode::Loop);
+      clip->AddPosition("Hand", {{0, Vec3{0}}, {1.0f, Vec3{1}}});
+      player.AddClip(clip).SetLayer(std::string_view(name) == "wave" ? 1 : 0);
+    }
+    for (int i = 0; i < 30; ++i) {
+      player.CrossFade("walk", c.firstFade);
+      engine.Frames(1, kDt);
+    }
+    ASSERT_NEAR(player.State("walk")->Weight(), std::min(1.0, 30 * kDt / c.firstFade), 1e-4);
+    c.between(player);
+    for (int i = 0; i < c.frames; ++i) {
+      player.CrossFade("walk", c.fade, c.mode);
+      engine.Frames(1, kDt);
+    }
+    EXPECT_NEAR(player.State("walk")->Weight(), c.walk, 1e-4);
+    if (c.stopped) {
+      EXPECT_FALSE(player.IsPlaying(c.stopped));
+    }
+    if (c.playing) {
+      EXPECT_TRUE(player.IsPlaying(c.playing));
+    }
+  }
+}
+
 TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   Clip clip("turn");
   clip.AddEulerRotation("", {{0, Vec3{0, 0, 0}}, {2, Vec3{0, 90, 0}}});
