@@ -2,6 +2,7 @@
 #include "scenes/kit/assets.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "platform/animation/clip_player.h"
 #include "platform/audio/sound_source.h"
@@ -140,7 +141,7 @@ Template DeadBodyTemplate(const ZombieKind& kind) {
     d.Add<SoundSource>().playOnAwake = false;
     AS_RagdollReplace& ragdoll = d.Add<AS_RagdollReplace>();
     ragdoll.LookAtObject = *body.chest;
-    ragdoll.bodyRenderers = body.skinRenderers;
+    ragdoll.bodyRenderers = std::move(body.skinRenderers);
     ragdoll.Sounds = {media.death};
     return d;
   });
@@ -189,7 +190,7 @@ SceneObject& BuildZombie(const ZombieKind& kind) {
   Status& health = z.Add<Status>();
   health.deadbody = {parts.deadBody};
   health.hitsound = {parts.hurtSound};
-  health.bodyRenderers = body.skinRenderers;
+  health.bodyRenderers = std::move(body.skinRenderers);  // its last use
   AddHitBoxes(body, kind.look.scale, parts.hits);
   return z;
 }

@@ -289,7 +289,7 @@ void Engine::PropagateActive(SceneObject& o, bool parentActive) {
       BringToLife(c);
     }
   } else {
-    scheduler_.StopOwnedBy(o.GetHandle());
+    if (o.scheduled_) scheduler_.StopOwnedBy(o.GetHandle());
     for (size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
       if (c.enabledCalled_) {
@@ -391,7 +391,7 @@ void Engine::Remove(SceneObject& object, float delay) {
 void Engine::MarkRemoved(SceneObject& o) {
   if (o.removed_) return;
   o.removed_ = true;
-  scheduler_.StopOwnedBy(o.GetHandle());
+  if (o.scheduled_) scheduler_.StopOwnedBy(o.GetHandle());
   removals_.push_back(&o);
   for (SceneObject* child : o.transform_.children_) MarkRemoved(*child);
 }
@@ -423,8 +423,10 @@ void Engine::DestroyTree(SceneObject& o) {
     if (c.created_) c.OnRemove();
     c.run_.removed = true;
   }
-  scheduler_.StopOwnedBy(o.GetHandle());
-  scheduler_.CancelTimersOf(o.GetHandle());
+  if (o.scheduled_) {
+    scheduler_.StopOwnedBy(o.GetHandle());
+    scheduler_.CancelTimersOf(o.GetHandle());
+  }
   if (SceneObject* parent = o.transform_.parent_) {
     EraseOne(parent->transform_.children_, &o);
   } else {

@@ -1155,6 +1155,42 @@ TEST(EngineScheduler, OwnersEndOnlyTheirOwnRoutinesAndTimers) {
   EXPECT_EQ(engine.RoutineCount(), 0u);
 }
 
+// Switching off or removing an object stops the routines of every object below it at once,
+// whether the object took its routines itself or only a timer, and whatever owns nothing.
+TEST(EngineScheduler, SwitchingOffOrRemovingAParentStopsTheRoutinesBelowItAtOnce) {
+  Engine engine;
+  Scheduler& scheduler = engine.GetScheduler();
+  SceneObject& parent = SceneObject::Create("P");
+  SceneObject& child = SceneObject::Create("C", &parent);
+  SceneObject& grandchild = SceneObject::Create("G", &child);
+  SceneObject::Create("Idle", &child).Add<Host>();  // owns nothing
+  auto waiter = []() -> Routine {
+    for (;;) co_await NextFrame();
+  };
+  auto& childHost = child.Add<Host>();
+  auto& grandHost = grandchild.Add<Host>();
+  int fired = 0;
+  grandHost.After(0.1f, [&] { ++fired; });  // a timer first, then a routine
+  const RoutineId onChild = childHost.StartRoutine(waiter());
+  const RoutineId onGrand = grandHost.StartRoutine(waiter());
+  engine.Frame(kFrame);
+  ASSERT_TRUE(scheduler.Running(onChild));
+  ASSERT_TRUE(scheduler.Running(onGrand));
+
+  parent.SetActive(false);
+  EXPECT_FALSE(scheduler.Running(onChild));  // before any frame services them
+  EXPECT_FALSE(scheduler.Running(onGrand));
+
+  parent.SetActive(true);
+  const RoutineId again = grandHost.StartRoutine(waiter());
+  ASSERT_TRUE(scheduler.Running(again));
+  Remove(parent);
+  EXPECT_FALSE(scheduler.Running(again));
+  engine.Frames(12);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
 TEST(EngineClock, PhysicsStepsFollowGameTimeAndStopAtScaleZero) {
   Engine engine;
   struct Stepper : Component {

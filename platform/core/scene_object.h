@@ -164,6 +164,7 @@ class SceneObject : public Entity {
  private:
   friend class Engine;
   friend class Transform;
+  friend class Scheduler;
   explicit SceneObject(std::string&& name);  // objects are made by the thousand: one move
   void Attach(std::unique_ptr<Component> c, ComponentHooks hooks);
   template <class T>
@@ -182,6 +183,9 @@ class SceneObject : public Entity {
   bool removed_ = false;
   bool destroyed_ = false;  // ended; its memory goes at the end of the removal flush
   bool kept_ = false;
+  // It has owned a routine or a timer: only then has the scheduler anything to stop or cancel
+  // when it ends or is switched off (most objects never own one, and each ask is a hash look-up).
+  bool scheduled_ = false;
   uint64_t serial_ = 0;    // creation order, for scene order of roots
   size_t ownedIndex_ = 0;  // its entry in the engine's list of live objects
   Transform transform_{*this};

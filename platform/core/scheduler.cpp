@@ -45,6 +45,7 @@ RoutineId Scheduler::Start(SceneObject& owner, Routine routine) {
   entry->coroutine = routine.Release();
   entry->coroutine.promise().id = entry->id;
   RoutineEntry* e = entry.get();
+  owner.scheduled_ = true;
   routines_.push_back(std::move(entry));
   routineById_[e->id] = e;
   owned_[e->owner].routines.push_back(e);
@@ -190,6 +191,8 @@ void Scheduler::AddTimer(Handle owner, double delay, double interval, std::funct
   t->interval = interval;
   t->fn = std::move(fn);
   t->order = nextTimer_++;
+  if (owner.generation != 0)
+    if (auto* o = static_cast<SceneObject*>(engine_.Resolve(owner))) o->scheduled_ = true;
   std::vector<Timer*>& list = owned_[owner].timers;
   t->ownedSlot = list.size();
   list.push_back(t.get());

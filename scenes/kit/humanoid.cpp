@@ -57,6 +57,7 @@ struct BodyPlan {
   HumanLook look;
   std::vector<PartPlan> parts;
   int head = -1, chest = -1;
+  size_t skins = 0;  // parts that wear the body material
 };
 
 // Bit for bit: a look that differs in any bit builds its own plan.
@@ -97,7 +98,10 @@ BodyPlan MakePlan(const HumanLook& look) {
     p.texture = texture;
     return i;
   };
-  auto skin = [&](int i) { parts[static_cast<size_t>(i)].skin = true; };
+  auto skin = [&](int i) {
+    parts[static_cast<size_t>(i)].skin = true;
+    ++plan.skins;
+  };
 
   const int hips = node("Hips", -1, {0, 0.95f * s, 0});
   shape("HipsMesh", hips, Mesh::Box(Vec3{0.36f, 0.18f, 0.22f} * s), look.trousers, {0, 0, 0});
@@ -161,6 +165,7 @@ Humanoid BuildHumanoid(const std::string& name, const HumanLook& look, SceneObje
   Humanoid h;
   SceneObject& root = Node(name, parent);
   h.root = &root;
+  h.skinRenderers.reserve(plan.skins);
   // Parts come only after their parents, so each finds its parent already made.
   std::array<SceneObject*, kMaxParts> made{};
   assert(plan.parts.size() <= kMaxParts);
