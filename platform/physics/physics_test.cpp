@@ -946,6 +946,78 @@ TEST_F(TriggerTest, SmallAndLargeMovesOfEitherSideEnterAndExitWhereTheShapesMeet
   }
 }
 
+// A crowd of balls and capsules walking (most moves inside their broadphase slack, some jumps,
+// some removed and made anew) through fixed and moving trigger zones: every trigger event, in
+// order, one entry per step. Kept neighbours must give what fresh walks of the tree give.
+std::vector<std::string> TriggerCrowdTrace(bool keepNeighbours) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorldInternals::Of(engine.Service<PhysicsWorld>()).keepNeighbours = keepNeighbours;
+  std::mt19937 random(41);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<std::string> trace;
+  struct Log : Component {
+    std::vector<std::string>* trace = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+      trace->push_back(Object().Name() + "+" + other.Object().Name());
+    }
+    void OnTriggerExit(Collider& other) override {
+      trace->push_back(Object().Name() + "-" + other.Object().Name());
+    }
+  };
+  std::vector<SceneObject*> zones;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& z = i % 2 ? Box("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
+                                 {3, 2, 3}, 0, true)
+                           : Ball("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
+                                  1.5f, true);
+    z.Add<Log>().trace = &trace;
+    zones.push_back(&z);
+  }
+  int made = 0;
+  auto walker = [&]() -> SceneObject* {
+    const std::string name = "W" + std::to_string(made++);
+    const Vec3 at{number(-8, 8), number(-0.5f, 0.5f), number(-8, 8)};
+    if (made % 2) return &Ball(name, at, number(0.2f, 0.5f));
+    SceneObject& o = SceneObject::Create(name);
+    o.GetTransform().SetPosition(at);
+    auto& capsule = o.Add<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.6f;
+    return &o;
+  };
+  std::vector<SceneObject*> walkers;
+  for (int i = 0; i < 40; ++i) walkers.push_back(walker());
+  for (int step = 0; step < 400; ++step) {
+    for (SceneObject* w : walkers) {
+      Transform& t = w->GetTransform();
+      const float reach = step % 37 == 0 ? 3.0f : 0.05f;
+      t.SetPosition(t.Position() + Vec3{number(-reach, reach), 0, number(-reach, reach)});
+      t.SetRotation(t.Rotation() * Quat(1, 0, number(-0.1f, 0.1f), 0));
+    }
+    if (step % 5 == 0) {
+      SceneObject* z = zones[static_cast<size_t>(step / 5) % zones.size()];
+      z->GetTransform().SetPosition(z->GetTransform().Position() + Vec3{number(-1, 1), 0, 0});
+    }
+    if (step % 23 == 0) {
+      const size_t i = static_cast<size_t>(random() % walkers.size());
+      Remove(*walkers[i]);
+      walkers[i] = walker();
+    }
+    engine.Frame(kStep);
+    trace.push_back("step " + std::to_string(step));
+  }
+  return trace;
+}
+
+TEST(TriggerCrowdTest, KeptNeighboursGiveTheEventsOfFreshWalks) {
+  const std::vector<std::string> kept = TriggerCrowdTrace(true);
+  const std::vector<std::string> fresh = TriggerCrowdTrace(false);
+  ASSERT_GT(fresh.size(), 400u + 100u);  // many events besides the step marks
+  EXPECT_EQ(kept, fresh);
+}
+
 // ------------------------------------------------------------------ rigid bodies
 
 TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {

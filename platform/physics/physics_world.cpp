@@ -151,9 +151,11 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
                                                    void* userPtr, int group, int mask,
                                                    btDispatcher* dispatcher) {
   const bool inNoTree = group == 0 && mask == 0;
-  if (!StaysFixed(group) && !inNoTree)
+  if (!StaysFixed(group) && !inNoTree) {
+    manyChanged = true;
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
                                          dispatcher);
+  }
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);  // destroyProxy frees it
   proxy->m_uniqueId = ++m_gid;
@@ -164,6 +166,7 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
   }
   proxy->stage = STAGECOUNT;
   proxy->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  Changed(proxy->leaf->volume);
   // The fixed tree's list of proxies (the base walks its stage lists by links[1]).
   btDbvtProxy*& list = m_stageRoots[STAGECOUNT];
   proxy->links[0] = nullptr;
@@ -176,6 +179,10 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
 void ColliderBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
   if (proxy->stage != kNoTree) {
+    if (proxy->stage == STAGECOUNT)
+      Changed(proxy->leaf->volume);
+    else
+      manyChanged = true;
     btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
     return;
   }
@@ -196,10 +203,13 @@ void ColliderBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& a
     return;
   }
   if (proxy->stage != STAGECOUNT || !StaysFixed(proxy->m_collisionFilterGroup)) {
+    manyChanged = true;
     btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
     return;
   }
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  Changed(proxy->leaf->volume);
+  Changed(box);
   m_sets[FIXED_SET].update(proxy->leaf, box);
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
@@ -226,7 +236,10 @@ PhysicsWorld::Impl::~Impl() {
 // ---------------------------------------------------------------- structure
 
 inline void PhysicsWorld::Impl::Detach(ColliderRec& r) {
-  if (r.inWorld) world.removeCollisionObject(&r.object);
+  if (r.inWorld) {
+    if (r.trigger) std::erase(triggersInWorld, r.object.getUserIndex());
+    world.removeCollisionObject(&r.object);
+  }
   r.inWorld = false;
 }
 
@@ -247,6 +260,11 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
   r.inWorld = true;
   r.boundsSet = false;
   r.poseStamp = ++stampCounter;
+  if (r.trigger) {
+    triggersInWorld.insert(
+        std::lower_bound(triggersInWorld.begin(), triggersInWorld.end(), index), index);
+    r.nearbyKept = false;
+  }
 }
 
 // Keeps the broadphase box of a standalone collider around its shape, moving it only when the
