@@ -458,15 +458,17 @@ void PhysicsWorld::Impl::RebuildStructure() {
 
 // A moved standalone collider whose size stays as it was (same scale, and in a step the same
 // shape fields): what the general path below does for it, without its copies and refills. The
-// pose, version, scale and centre are written even when equal, as that path writes them.
-inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r, uint64_t version, bool shapes) {
+// pose, version and scale are written even when equal, as that path writes them; the centre seen
+// is left (the caller found it equal to the centre: only such comparisons read it). Inlined into
+// Sync: it runs for every moved collider.
+[[gnu::always_inline]] inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r,
+                                                                 uint64_t version, bool shapes) {
   Vec3 position, scale;
   Quat rotation;
   PlaceCentre(*r.transform, r.c->center, position, rotation, scale);
   if (scale != r.scale || (shapes && r.c->Fields() != r.fields)) return false;
   r.scale = scale;
   r.version = version;
-  r.centerSeen = r.c->center;
   const bool moved = position != r.shape.position || rotation != r.shape.rotation;
   r.shape.position = position;
   r.shape.rotation = rotation;
@@ -485,10 +487,14 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   for (auto& b : bodies)
     if (b && b->b->isKinematic != b->kinematic) structureDirty = true;
   shapes = shapes || structureDirty;
+  // No transform touched since the last sync (which left every collider and body at its
+  // transform's version) and nothing added or removed: only shape fields, centres and switches
+  // can have changed, and no ancestors need walking for versions.
+  const bool still = !plainSync && !structureDirty && versionSeen == Transform::LatestVersion();
   for (auto& r : colliders) {
     if (!r) continue;
     const Transform& t = *r->transform;
-    const uint64_t version = t.Version();
+    const uint64_t version = still ? r->version : t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
     if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
@@ -545,6 +551,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   }
   if (structureDirty) RebuildStructure();
   for (auto& b : bodies) {
+    if (still) break;  // every body is at its transform's version
     if (!b || !b->body) continue;
     Transform& t = b->b->GetTransform();
     if (t.Version() == b->version) continue;
