@@ -1404,6 +1404,48 @@ TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) 
   EXPECT_GT(pod.GetTransform().Position().z, 1.0f);  // it flew with the drone for a while
 }
 
+// A collider added below a flying body after it has flown a while (to a child it already had, and
+// on an object moved in under that child), or taken away again, is found where the body's step
+// leaves it.
+TEST(RigidbodyTest, ColliderAddedBelowAFlyingBodyIsFoundWhereTheBodyTakesIt) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject& arm = SceneObject::Create("Arm", &drone);
+  arm.GetTransform().SetLocalPosition({2, 0, 0});
+  SceneObject& tip = SceneObject::Create("Tip");
+  SphereCollider* armBall = nullptr;
+  auto found = [&](SceneObject& o, int frame) {
+    const Vec3 at = o.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << o.Name() << " frame " << frame;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << o.Name() << " frame " << frame;
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
+        << o.Name() << " frame " << frame;
+  };
+  for (int i = 0; i < 40; ++i) {
+    if (i == 5) {
+      armBall = &arm.Add<SphereCollider>();
+      armBall->radius = 0.25f;
+    }
+    if (i == 15) armBall->SetEnabled(false);
+    if (i == 20) {
+      tip.Add<SphereCollider>().radius = 0.25f;
+      engine.Frame(kStep);  // registered while still apart from the drone
+    }
+    if (i == 25) {
+      tip.GetTransform().SetParent(&arm.GetTransform(), false);
+      tip.GetTransform().SetLocalPosition({0, 3, 0});
+    }
+    engine.Frame(kStep);
+    if (i >= 5 && i < 15) found(arm, i);
+    if (i >= 25) found(tip, i);
+  }
+  EXPECT_GT(tip.GetTransform().Position().z, 3.0f);  // it flew with the drone
+}
+
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among
 // them: a crate rests on a shelf, falls when the shelf is taken from under it, lands on the shelf
 // again once it has been slid back step by step, and the crowd's colliders never meet each other.
