@@ -152,7 +152,7 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
                                                    btDispatcher* dispatcher) {
   const bool inNoTree = group == 0 && mask == 0;
   if (!StaysFixed(group) && !inNoTree) {
-    manyChanged = true;
+    ManyChanged(aabbMin, aabbMax);
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
                                          dispatcher);
   }
@@ -182,7 +182,7 @@ void ColliderBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher*
     if (proxy->stage == STAGECOUNT)
       Changed(proxy->leaf->volume);
     else
-      manyChanged = true;
+      manyChanged = true;  // its box was looked at when it came
     btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
     return;
   }
@@ -203,7 +203,7 @@ void ColliderBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& a
     return;
   }
   if (proxy->stage != STAGECOUNT || !StaysFixed(proxy->m_collisionFilterGroup)) {
-    manyChanged = true;
+    ManyChanged(aabbMin, aabbMax);
     btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
     return;
   }

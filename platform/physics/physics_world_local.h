@@ -251,18 +251,25 @@ struct ColliderBroadphase : btDbvtBroadphase {
   bool manyChanged = false;
   bool unordered = false;
   void Changed(const btDbvtVolume& box) {
-    if (changedCount < kKeptChanges)
+    if (changedCount < kKeptChanges) {
       changedBoxes[changedCount++] = box;
-    else
-      manyChanged = true;
+    } else {
+      ManyChanged(box.Mins(), box.Maxs());
+    }
+  }
+  // A change not kept in the list (a box of the moving tree, or one past the list's end).
+  void ManyChanged(const btVector3& lo, const btVector3& hi) {
+    manyChanged = true;
+    LookForNan(lo, hi);
+  }
+  void LookForNan(const btVector3& lo, const btVector3& hi) {
+    for (int i = 0; i < 3; ++i)
+      if (std::isnan(lo[i]) || std::isnan(hi[i])) unordered = true;
   }
   // The changed boxes, after looking for NaNs in them.
   std::span<const btDbvtVolume> Changes() {
-    for (size_t c = 0; c < changedCount; ++c) {
-      const btDbvtVolume& box = changedBoxes[c];
-      for (int i = 0; i < 3; ++i)
-        if (std::isnan(box.Mins()[i]) || std::isnan(box.Maxs()[i])) unordered = true;
-    }
+    for (size_t c = 0; c < changedCount; ++c)
+      LookForNan(changedBoxes[c].Mins(), changedBoxes[c].Maxs());
     return {changedBoxes.data(), changedCount};
   }
   void ChangesSeen() {
