@@ -307,12 +307,32 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 
 // Bit for bit equality of the x, y, z lanes (the fourth lane of Bullet's vectors is padding).
 inline bool SameBits(const btVector3& a, const btVector3& b) {
+#if defined(__SSE2__)
+  // All four lanes compared as integers at once; the padding lane's answer is dropped.
+  const __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a[0])),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b[0])));
+  return (_mm_movemask_ps(_mm_castsi128_ps(equal)) & 7) == 7;
+#else
   return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
          std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
          std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
+#endif
 }
 inline bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
   return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+static_assert(sizeof(btVector3) == 4 * sizeof(float));  // x, y, z and padding, as loaded above
+
+// std::isfinite of x, y and z: none has the exponent of all ones (an infinity or a NaN).
+inline bool Finite(const btVector3& v) {
+#if defined(__SSE2__)
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[0]));
+  const __m128i infinite = _mm_cmpeq_epi32(_mm_and_si128(lanes, exponent), exponent);
+  return (_mm_movemask_ps(_mm_castsi128_ps(infinite)) & 7) == 0;
+#else
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+#endif
 }
 
 // What StepOutside last worked out of a body's turn and inverse inertia, from which inputs: both
