@@ -946,6 +946,78 @@ TEST_F(TriggerTest, SmallAndLargeMovesOfEitherSideEnterAndExitWhereTheShapesMeet
   }
 }
 
+// A crowd of balls and capsules walking (most moves inside their broadphase slack, some jumps,
+// some removed and made anew) through fixed and moving trigger zones: every trigger event, in
+// order, one entry per step. Kept neighbours must give what fresh walks of the tree give.
+std::vector<std::string> TriggerCrowdTrace(bool keepNeighbours) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorldInternals::Of(engine.Service<PhysicsWorld>()).keepNeighbours = keepNeighbours;
+  std::mt19937 random(41);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<std::string> trace;
+  struct Log : Component {
+    std::vector<std::string>* trace = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+      trace->push_back(Object().Name() + "+" + other.Object().Name());
+    }
+    void OnTriggerExit(Collider& other) override {
+      trace->push_back(Object().Name() + "-" + other.Object().Name());
+    }
+  };
+  std::vector<SceneObject*> zones;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& z = i % 2 ? Box("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
+                                 {3, 2, 3}, 0, true)
+                           : Ball("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
+                                  1.5f, true);
+    z.Add<Log>().trace = &trace;
+    zones.push_back(&z);
+  }
+  int made = 0;
+  auto walker = [&]() -> SceneObject* {
+    const std::string name = "W" + std::to_string(made++);
+    const Vec3 at{number(-8, 8), number(-0.5f, 0.5f), number(-8, 8)};
+    if (made % 2) return &Ball(name, at, number(0.2f, 0.5f));
+    SceneObject& o = SceneObject::Create(name);
+    o.GetTransform().SetPosition(at);
+    auto& capsule = o.Add<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.6f;
+    return &o;
+  };
+  std::vector<SceneObject*> walkers;
+  for (int i = 0; i < 40; ++i) walkers.push_back(walker());
+  for (int step = 0; step < 400; ++step) {
+    for (SceneObject* w : walkers) {
+      Transform& t = w->GetTransform();
+      const float reach = step % 37 == 0 ? 3.0f : 0.05f;
+      t.SetPosition(t.Position() + Vec3{number(-reach, reach), 0, number(-reach, reach)});
+      t.SetRotation(t.Rotation() * Quat(1, 0, number(-0.1f, 0.1f), 0));
+    }
+    if (step % 5 == 0) {
+      SceneObject* z = zones[static_cast<size_t>(step / 5) % zones.size()];
+      z->GetTransform().SetPosition(z->GetTransform().Position() + Vec3{number(-1, 1), 0, 0});
+    }
+    if (step % 23 == 0) {
+      const size_t i = static_cast<size_t>(random() % walkers.size());
+      Remove(*walkers[i]);
+      walkers[i] = walker();
+    }
+    engine.Frame(kStep);
+    trace.push_back("step " + std::to_string(step));
+  }
+  return trace;
+}
+
+TEST(TriggerCrowdTest, KeptNeighboursGiveTheEventsOfFreshWalks) {
+  const std::vector<std::string> kept = TriggerCrowdTrace(true);
+  const std::vector<std::string> fresh = TriggerCrowdTrace(false);
+  ASSERT_GT(fresh.size(), 400u + 100u);  // many events besides the step marks
+  EXPECT_EQ(kept, fresh);
+}
+
 // ------------------------------------------------------------------ rigid bodies
 
 TEST(RigidbodyTest, BulletWithoutGravityFliesStraightAtItsVelocity) {
@@ -1330,6 +1402,48 @@ TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) 
     found(i);
   }
   EXPECT_GT(pod.GetTransform().Position().z, 1.0f);  // it flew with the drone for a while
+}
+
+// A collider added below a flying body after it has flown a while (to a child it already had, and
+// on an object moved in under that child), or taken away again, is found where the body's step
+// leaves it.
+TEST(RigidbodyTest, ColliderAddedBelowAFlyingBodyIsFoundWhereTheBodyTakesIt) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = SceneObject::Create("Drone");
+  auto& rb = drone.Add<Rigidbody>();
+  rb.useGravity = false;
+  rb.velocity = {0, 0, 5};
+  SceneObject& arm = SceneObject::Create("Arm", &drone);
+  arm.GetTransform().SetLocalPosition({2, 0, 0});
+  SceneObject& tip = SceneObject::Create("Tip");
+  SphereCollider* armBall = nullptr;
+  auto found = [&](SceneObject& o, int frame) {
+    const Vec3 at = o.GetTransform().Position();
+    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+    ASSERT_TRUE(hit) << o.Name() << " frame " << frame;
+    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << o.Name() << " frame " << frame;
+    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
+        << o.Name() << " frame " << frame;
+  };
+  for (int i = 0; i < 40; ++i) {
+    if (i == 5) {
+      armBall = &arm.Add<SphereCollider>();
+      armBall->radius = 0.25f;
+    }
+    if (i == 15) armBall->SetEnabled(false);
+    if (i == 20) {
+      tip.Add<SphereCollider>().radius = 0.25f;
+      engine.Frame(kStep);  // registered while still apart from the drone
+    }
+    if (i == 25) {
+      tip.GetTransform().SetParent(&arm.GetTransform(), false);
+      tip.GetTransform().SetLocalPosition({0, 3, 0});
+    }
+    engine.Frame(kStep);
+    if (i >= 5 && i < 15) found(arm, i);
+    if (i >= 25) found(tip, i);
+  }
+  EXPECT_GT(tip.GetTransform().Position().z, 3.0f);  // it flew with the drone
 }
 
 // Standalone colliders that move (a crowd of them, moved every step) still meet the bodies among

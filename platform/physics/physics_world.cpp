@@ -151,9 +151,11 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
                                                    void* userPtr, int group, int mask,
                                                    btDispatcher* dispatcher) {
   const bool inNoTree = group == 0 && mask == 0;
-  if (!StaysFixed(group) && !inNoTree)
+  if (!StaysFixed(group) && !inNoTree) {
+    ManyChanged(aabbMin, aabbMax);
     return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask,
                                          dispatcher);
+  }
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);  // destroyProxy frees it
   proxy->m_uniqueId = ++m_gid;
@@ -164,6 +166,7 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
   }
   proxy->stage = STAGECOUNT;
   proxy->leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  Changed(proxy->leaf->volume);
   // The fixed tree's list of proxies (the base walks its stage lists by links[1]).
   btDbvtProxy*& list = m_stageRoots[STAGECOUNT];
   proxy->links[0] = nullptr;
@@ -176,6 +179,10 @@ btBroadphaseProxy* ColliderBroadphase::createProxy(const btVector3& aabbMin,
 void ColliderBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absproxy);
   if (proxy->stage != kNoTree) {
+    if (proxy->stage == STAGECOUNT)
+      Changed(proxy->leaf->volume);
+    else
+      manyChanged = true;  // its box was looked at when it came
     btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
     return;
   }
@@ -196,10 +203,13 @@ void ColliderBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& a
     return;
   }
   if (proxy->stage != STAGECOUNT || !StaysFixed(proxy->m_collisionFilterGroup)) {
+    ManyChanged(aabbMin, aabbMax);
     btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
     return;
   }
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  Changed(proxy->leaf->volume);
+  Changed(box);
   m_sets[FIXED_SET].update(proxy->leaf, box);
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
@@ -226,7 +236,10 @@ PhysicsWorld::Impl::~Impl() {
 // ---------------------------------------------------------------- structure
 
 inline void PhysicsWorld::Impl::Detach(ColliderRec& r) {
-  if (r.inWorld) world.removeCollisionObject(&r.object);
+  if (r.inWorld) {
+    if (r.trigger) std::erase(triggersInWorld, r.object.getUserIndex());
+    world.removeCollisionObject(&r.object);
+  }
   r.inWorld = false;
 }
 
@@ -247,6 +260,11 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
   r.inWorld = true;
   r.boundsSet = false;
   r.poseStamp = ++stampCounter;
+  if (r.trigger) {
+    triggersInWorld.insert(
+        std::lower_bound(triggersInWorld.begin(), triggersInWorld.end(), index), index);
+    r.nearbyKept = false;
+  }
 }
 
 // Keeps the broadphase box of a standalone collider around its shape, moving it only when the
@@ -440,15 +458,17 @@ void PhysicsWorld::Impl::RebuildStructure() {
 
 // A moved standalone collider whose size stays as it was (same scale, and in a step the same
 // shape fields): what the general path below does for it, without its copies and refills. The
-// pose, version, scale and centre are written even when equal, as that path writes them.
-inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r, uint64_t version, bool shapes) {
+// pose, version and scale are written even when equal, as that path writes them; the centre seen
+// is left (the caller found it equal to the centre: only such comparisons read it). Inlined into
+// Sync: it runs for every moved collider.
+[[gnu::always_inline]] inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r,
+                                                                 uint64_t version, bool shapes) {
   Vec3 position, scale;
   Quat rotation;
   PlaceCentre(*r.transform, r.c->center, position, rotation, scale);
   if (scale != r.scale || (shapes && r.c->Fields() != r.fields)) return false;
   r.scale = scale;
   r.version = version;
-  r.centerSeen = r.c->center;
   const bool moved = position != r.shape.position || rotation != r.shape.rotation;
   r.shape.position = position;
   r.shape.rotation = rotation;
@@ -467,10 +487,14 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   for (auto& b : bodies)
     if (b && b->b->isKinematic != b->kinematic) structureDirty = true;
   shapes = shapes || structureDirty;
+  // No transform touched since the last sync (which left every collider and body at its
+  // transform's version) and nothing added or removed: only shape fields, centres and switches
+  // can have changed, and no ancestors need walking for versions.
+  const bool still = !plainSync && !structureDirty && versionSeen == Transform::LatestVersion();
   for (auto& r : colliders) {
     if (!r) continue;
     const Transform& t = *r->transform;
-    const uint64_t version = t.Version();
+    const uint64_t version = still ? r->version : t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
     if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
@@ -527,6 +551,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   }
   if (structureDirty) RebuildStructure();
   for (auto& b : bodies) {
+    if (still) break;  // every body is at its transform's version
     if (!b || !b->body) continue;
     Transform& t = b->b->GetTransform();
     if (t.Version() == b->version) continue;

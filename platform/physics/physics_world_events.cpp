@@ -59,21 +59,43 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b) {
 // The trigger pairs touching now, in key order, into overlaps. A pair of two triggers is met from
 // both sides; the side met first (colliders in order) is the pair's first collider and the one its
 // exact test is made from.
+//
+// The neighbours a trigger's walk finds are the leaves whose boxes meet its box, whatever the
+// tree's shape; their order changes nothing here (candidates are sorted, and of two met from both
+// sides the first is the one earlier among the colliders). So a trigger whose box stayed keeps its
+// last neighbours unless a leaf box that changed since (old or new) meets its box.
 void PhysicsWorld::Impl::FindTriggerOverlaps() {
   pairCandidates.clear();
-  for (auto& tp : colliders) {
-    if (!tp || !tp->trigger || !tp->inWorld) continue;
-    ColliderRec& t = *tp;
-    proxyHits.clear();
-    WalkBox(broadphase, t.BoxLo(), t.BoxHi(), rayStack, [&](const btDbvtNode* leaf) {
-      proxyHits.push_back(static_cast<const btCollisionObject*>(
-          static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject));
-    });
+  const std::span<const btDbvtVolume> changes = broadphase.Changes();
+  const bool treesChanged =
+      !keepNeighbours || broadphase.manyChanged || broadphase.unordered ||
+      broadphase.m_sets[0].m_leaves > 0;
+  for (int i : triggersInWorld) {
+    ColliderRec& t = *colliders[static_cast<size_t>(i)];
+    const btVector3 &lo = t.BoxLo(), &hi = t.BoxHi();
+    bool kept = t.nearbyKept && t.nearbyStamp == t.poseStamp && !treesChanged;
+    if (kept) {
+      const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo, hi);
+      for (const btDbvtVolume& changed : changes)
+        if (Intersect(changed, box)) {
+          kept = false;
+          break;
+        }
+    }
+    if (!kept) {
+      t.nearby.clear();
+      WalkBox(broadphase, lo, hi, rayStack, [&](const btDbvtNode* leaf) {
+        t.nearby.push_back(static_cast<const btCollisionObject*>(
+            static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject));
+      });
+      t.nearbyStamp = t.poseStamp;
+      t.nearbyKept = true;
+    }
     // Shapes of one object or one body make no pair. The trigger's body is looked for once, when
     // the first candidate needs it.
     bool bodySought = false;
     Rigidbody* body = nullptr;
-    for (const btCollisionObject* o : proxyHits) {
+    for (const btCollisionObject* o : t.nearby) {
       ForProxy(o, [&](ColliderRec& other) {
         if (&other == &t || &t.c->Object() == &other.c->Object() || !BoundsMeet(t, other)) return;
         if (!bodySought) {
@@ -86,6 +108,7 @@ void PhysicsWorld::Impl::FindTriggerOverlaps() {
       });
     }
   }
+  broadphase.ChangesSeen();
   // Key order, then the order met: the first of each key is the side that met it first.
   std::sort(pairCandidates.begin(), pairCandidates.end(),
             [](const PairCandidate& x, const PairCandidate& y) {

@@ -10,10 +10,13 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -236,6 +239,44 @@ constexpr int kGroupTrigger = 4;
 // Bodies without colliders (group and mask 0: they meet nothing, and no query looks at them) are
 // in no tree at all: their boxes are only kept on their proxies.
 struct ColliderBroadphase : btDbvtBroadphase {
+  // The fixed tree's leaf boxes that changed (each old and new box) since the trigger walks last
+  // looked, so a trigger whose own box stayed keeps the neighbours its last walk found unless one
+  // of these meets it. Past kKeptChanges, or when the moving tree changed (or holds leaves at all:
+  // the step's pass moves them between the trees), manyChanged says so instead. A box with a NaN
+  // makes the tree's inner boxes no longer hold their leaves, so a walk need not reach every leaf
+  // that meets a box: from then on nothing is kept (unordered).
+  static constexpr size_t kKeptChanges = 64;
+  std::array<btDbvtVolume, kKeptChanges> changedBoxes;
+  size_t changedCount = 0;
+  bool manyChanged = false;
+  bool unordered = false;
+  void Changed(const btDbvtVolume& box) {
+    if (changedCount < kKeptChanges) {
+      changedBoxes[changedCount++] = box;
+    } else {
+      ManyChanged(box.Mins(), box.Maxs());
+    }
+  }
+  // A change not kept in the list (a box of the moving tree, or one past the list's end).
+  void ManyChanged(const btVector3& lo, const btVector3& hi) {
+    manyChanged = true;
+    LookForNan(lo, hi);
+  }
+  void LookForNan(const btVector3& lo, const btVector3& hi) {
+    for (int i = 0; i < 3; ++i)
+      if (std::isnan(lo[i]) || std::isnan(hi[i])) unordered = true;
+  }
+  // The changed boxes, after looking for NaNs in them.
+  std::span<const btDbvtVolume> Changes() {
+    for (size_t c = 0; c < changedCount; ++c)
+      LookForNan(changedBoxes[c].Mins(), changedBoxes[c].Maxs());
+    return {changedBoxes.data(), changedCount};
+  }
+  void ChangesSeen() {
+    changedCount = 0;
+    manyChanged = unordered;
+  }
+
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int group, int mask,
                                  btDispatcher* dispatcher) override;
@@ -266,12 +307,32 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 
 // Bit for bit equality of the x, y, z lanes (the fourth lane of Bullet's vectors is padding).
 inline bool SameBits(const btVector3& a, const btVector3& b) {
+#if defined(__SSE2__)
+  // All four lanes compared as integers at once; the padding lane's answer is dropped.
+  const __m128i equal = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a[0])),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b[0])));
+  return (_mm_movemask_ps(_mm_castsi128_ps(equal)) & 7) == 7;
+#else
   return std::bit_cast<uint32_t>(a.x()) == std::bit_cast<uint32_t>(b.x()) &&
          std::bit_cast<uint32_t>(a.y()) == std::bit_cast<uint32_t>(b.y()) &&
          std::bit_cast<uint32_t>(a.z()) == std::bit_cast<uint32_t>(b.z());
+#endif
 }
 inline bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
   return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+static_assert(sizeof(btVector3) == 4 * sizeof(float));  // x, y, z and padding, as loaded above
+
+// std::isfinite of x, y and z: none has the exponent of all ones (an infinity or a NaN).
+inline bool Finite(const btVector3& v) {
+#if defined(__SSE2__)
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[0]));
+  const __m128i infinite = _mm_cmpeq_epi32(_mm_and_si128(lanes, exponent), exponent);
+  return (_mm_movemask_ps(_mm_castsi128_ps(infinite)) & 7) == 0;
+#else
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+#endif
 }
 
 // What StepOutside last worked out of a body's turn and inverse inertia, from which inputs: both
@@ -332,6 +393,11 @@ struct PhysicsWorld::Impl {
     }
     std::unique_ptr<btCollisionShape> btShape;
     physics_local::QuickBounds quick;  // btShape's, for UpdateBounds
+    // A trigger's broadphase neighbours (the leaves its box meets), found at nearbyStamp; kept
+    // while its pose and the leaves around it stay.
+    std::vector<const btCollisionObject*> nearby;
+    uint64_t nearbyStamp = 0;
+    bool nearbyKept = false;
     btCollisionObject object;          // standalone: in the world; member: a probe for exact tests
   };
   struct BodyRec {
@@ -386,6 +452,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<int> freeColliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<int> triggersInWorld;  // the standalone triggers, in the order of colliders
   std::vector<int> freeBodies;
   // The objects holding registered colliders or bodies, with how many of each they hold.
   struct Held {
@@ -430,7 +497,6 @@ struct PhysicsWorld::Impl {
   };
   std::vector<std::vector<int>> bodyMembers;  // RebuildStructure: each body's colliders
   std::vector<std::pair<const SceneObject*, int>> bodyOwners;  // RebuildStructure: object, body
-  std::vector<const btCollisionObject*> proxyHits;  // one trigger's broadphase neighbours
   std::vector<PairCandidate> pairCandidates;
   std::vector<std::pair<PairKey, PairTest>> stepTests;    // becomes pairTests
   std::vector<std::pair<PairKey, TriggerPair>> overlaps;  // pairs touching now, in key order
@@ -512,6 +578,8 @@ struct PhysicsWorld::Impl {
   static bool BoundsMeet(ColliderRec& a, ColliderRec& b);
   bool Touching(ColliderRec& a, ColliderRec& b);
   void FindTriggerOverlaps();
+  // Off: every trigger walks the broadphase anew each step (tests compare the two ways).
+  bool keepNeighbours = true;
   void DispatchTriggers();
   static void SendTrigger(Collider& a, Collider& b, bool enter);
   void EndPairsOf(Collider& c);

@@ -86,8 +86,7 @@ void StepOutside(btRigidBody& body, btScalar dt, const btContactSolverInfo& info
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) {
       const btMatrix3x3& b = body.getWorldTransform().getBasis();
       bool still = w.x() == 0 && w.y() == 0 && w.z() == 0;
-      for (int i = 0; i < 3 && still; ++i)
-        still = std::isfinite(b[i].x()) && std::isfinite(b[i].y()) && std::isfinite(b[i].z());
+      for (int i = 0; i < 3 && still; ++i) still = Finite(b[i]);
       if (!still) torqueImpulse += body.computeGyroscopicImpulseImplicit_Body(dt);
     }
     // The write-back: the solver's zero deltas added (which turns -0 into +0), then the impulses.
