@@ -19,6 +19,8 @@ namespace {
 uint64_t gPostingTokens = 0;
 // Weights far above those whose weighed samples round to nothing.
 constexpr float kMinPostedWeight = 1e-6f;
+// Samples a bone whose posting was read is written at once before it is posted again.
+constexpr uint32_t kWrittenSamples = 64;
 
 // A lone clip's pose of one track as Accumulate and ApplyChannels make it: the sample weighed
 // into a zero sum, divided by the weight.
@@ -424,6 +426,7 @@ bool ClipPlayer::SamplePose(const WeightTally& tally) {
         pose.weightBits == lonePose_.weightBits)
       return ApplyChannels();
     ClearSums();
+    ++samples_;
     // A pose held at the end stays: written once, it lets the player hold (HoldIfSettled).
     Accumulate(*only, t,
                lazyRotations && only->effectiveWeight_ >= kMinPostedWeight &&
@@ -494,11 +497,19 @@ void ClipPlayer::Accumulate(ClipState& state, float t, bool post) {
   const std::vector<Track>& tracks = clip.Tracks();
   // Players in step with another of this clip find the samples of this time kept.
   const Clip::KeptSlot kept = clip.Kept(t);
-  post = post && (kept.filled || !kept.samples);  // a slot to fill takes every track's sample
+  const bool fill = kept.samples && !kept.filled;  // every track's sample goes into the slot
   const uint8_t* lone = clip.LoneRotations().data();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
-    if (post && lone[i] && !c.watched) {
+    __m128 v;
+    bool sampled = false;
+    // (The difference wraps: it stays right however long the player runs.)
+    if (post && lone[i] && static_cast<int32_t>(c.writtenUntil - samples_) <= 0) {
+      if (fill) {
+        v = tracks[i].SampleLanes(t, state.cursors_[i]);
+        lanes::Store(kept.samples[i], v);
+        sampled = true;
+      }
       // The usual case: the next posting of a row.
       if (c.posted && ResolveHandle(c.target.GetHandle()) &&
           c.bone->Repost(c.token, &clip, &tracks[i], t, state.effectiveWeight_)) {
@@ -512,12 +523,13 @@ void ClipPlayer::Accumulate(ClipState& state, float t, bool post) {
       if (Post(c, state, i, t)) continue;
     }
     if (c.posted) Settle(c);
-    __m128 v;
-    if (kept.filled) {
-      v = lanes::Load(kept.samples[i]);
-    } else {
-      v = tracks[i].SampleLanes(t, state.cursors_[i]);
-      if (kept.samples) lanes::Store(kept.samples[i], v);
+    if (!sampled) {
+      if (kept.filled) {
+        v = lanes::Load(kept.samples[i]);
+      } else {
+        v = tracks[i].SampleLanes(t, state.cursors_[i]);
+        if (kept.samples) lanes::Store(kept.samples[i], v);
+      }
     }
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
@@ -631,12 +643,12 @@ void ClipPlayer::Settle(Channel& c) {
     if (p->solve)
       bone->SolvePosted();  // the rotation the posting's update would have written
     else
-      c.watched = true;
+      c.writtenUntil = samples_ + kWrittenSamples;
     pose = lanes::Load(p->pose);
     bone->EndPosting();
   } else {
     // Posted over, or the bone is gone: the pose is worked out again.
-    c.watched = true;
+    c.writtenUntil = samples_ + kWrittenSamples;
     size_t cursor = 0;
     pose = LoneTrackPose(*c.postedTrack, c.postedTime, c.postedWeight, cursor);
   }

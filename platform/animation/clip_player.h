@@ -143,7 +143,9 @@ class ClipPlayer : public Component {
     // the sums are the posting's, taken back by Settle.
     bool posted = false;
     bool postedNow = false;  // in this sample
-    bool watched = false;    // a posting was read before the next update: written at once since
+    // A posting was read before the next update: the bone is written at once until this sample
+    // (samples_), as a bone read every frame gains nothing from posting.
+    uint32_t writtenUntil = 0;
     uint64_t token = 0;
     const Track* postedTrack = nullptr;
     float postedTime = 0;
@@ -208,6 +210,7 @@ class ClipPlayer : public Component {
   };
   std::vector<SyncedLayer> synced_;
   std::vector<std::string> warned_;  // missing clip names already reported
+  uint32_t samples_ = 0;             // poses made (SamplePose calls that sampled)
 };
 
 }  // namespace ff

@@ -116,6 +116,7 @@ class Transform {
   void SolvePosted() const;
   // The owner has taken the result back.
   void EndPosting() { posted_.owner = 0; }
+  bool RotationPosted() const { return posted_.solve != nullptr; }  // still to be worked out
 
  private:
   friend class SceneObject;
