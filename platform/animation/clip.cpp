@@ -140,8 +140,7 @@ float Clip::Length() const {
   return last;
 }
 
-const std::vector<uint8_t>& Clip::LoneRotations() const {
-  if (loneRotations_.size() == tracks_.size()) return loneRotations_;
+const std::vector<uint8_t>& Clip::FindLoneRotations() const {
   loneRotations_.assign(tracks_.size(), 0);
   for (size_t i = 0; i < tracks_.size(); ++i) {
     const Track& t = tracks_[i];
