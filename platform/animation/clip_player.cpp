@@ -285,10 +285,16 @@ bool ClipPlayer::HeldStep(float dt) {
     return false;
   const double time = s.time_ + static_cast<double>(dt) * s.speed_;
   if (!HoldsItsEnd(s, held_.length, time)) return false;
+  // A bone of several channels (e.g. its position and rotation, in a row) is looked at once.
+  const Channel* checked = nullptr;
   for (const Channel& c : channels_) {
     if (c.weight <= 0) continue;
+    if (checked && c.bone == checked->bone && c.target.GetHandle() == checked->target.GetHandle() &&
+        c.shownVersion == checked->shownVersion)
+      continue;
     if (!c.bone || !ResolveHandle(c.target.GetHandle()) || c.bone->Version() != c.shownVersion)
       return false;
+    checked = &c;
   }
   s.time_ = time;
   return true;
