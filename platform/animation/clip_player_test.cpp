@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/animation/animatable.h"
@@ -849,6 +850,205 @@ TEST(ClipTest, TracksInterpolateBetweenKeysAndHoldOutside) {
   EXPECT_NEAR(clip.Tracks()[1].Sample(0).x, 1.0f, 1e-6);
   EXPECT_NEAR(clip.Tracks()[1].Sample(2).x, 2.0f, 1e-6);
   EXPECT_NEAR(clip.Tracks()[1].Sample(9).x, 3.0f, 1e-6);
+}
+
+}  // namespace
+}  // namespace ff
+
+namespace ff {
+namespace {
+
+// Twin bodies, one whose player posts its lone clips' rotations (worked out at their first read)
+// and one that writes every pose at once, driven through the same random clip changes, reads and
+// writes of their bones, bone removals and ends of the player: every read and every bone shows the
+// same bits, and a frame that moves a written bone's version moves the posted one's too.
+class LazyRotationsTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kBones[] = {"Hips",     "Hips/Spine", "Hips/Spine/Head",
+                                           "Hips/Leg", "Hips/Leg/Foot", "Hips/Arm"};
+  static constexpr size_t kBoneCount = std::size(kBones);
+  static constexpr const char* kClips[] = {"walk", "attack", "fall", "flinch", "twist"};
+  struct Body {
+    SceneObject* root = nullptr;
+    ClipPlayer* player = nullptr;
+    Transform* bones[kBoneCount] = {};
+    uint64_t versions[kBoneCount] = {};
+  };
+  using Keys = std::vector<Key<Vec3>>;
+  static std::vector<ClipRef> MakeClips(float lean) {
+    auto walk = std::make_shared<Clip>("walk", 1.2f, WrapMode::Loop);
+    walk->AddEulerRotation("Hips/Spine",
+                           Keys{{0, {8, 0, -4}}, {0.6f, {8, 0, 4}}, {1.2f, {8, 0, -4}}});
+    walk->AddEulerRotation("Hips/Spine/Head",
+                           Keys{{0, {10, -8, 0}}, {0.6f, {14, 8, 0}}, {1.2f, {10, -8, 0}}});
+    // A key pair of one value: its samples may round to the same bits from frame to frame.
+    walk->AddEulerRotation("Hips/Leg",
+                           Keys{{0, {5, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {5, 0, 0}}, {1.2f, {5, 0, 0}}});
+    walk->AddEulerRotation("Hips/Leg/Foot",
+                           Keys{{0, {-10, 3, 0}}, {0.5f, {lean, -3, 2}}, {1.2f, {-10, 3, 0}}});
+    walk->AddEulerRotation("Hips/Arm", Keys{{0, {-85, 0, 0}}, {0.6f, {-70, 0, 0}}, {1.2f, {-85, 0, 0}}});
+    walk->AddPosition("Hips", {{0, Vec3{0, 0.95f, 0}}, {0.6f, Vec3{0, 0.9f, 0}}, {1.2f, Vec3{0, 0.95f, 0}}});
+    auto attack = std::make_shared<Clip>("attack", 1.0f, WrapMode::Once);
+    attack->AddEulerRotation("Hips/Spine", Keys{{0, {5, 0, 0}}, {0.5f, {-10, 0, 0}}, {1, {25, 0, 0}}});
+    attack->AddEulerRotation("Hips/Arm", Keys{{0, {-80, 0, 0}}, {0.5f, {-165, 0, 0}}, {1, {-40, 0, 0}}});
+    auto fall = std::make_shared<Clip>("fall", 0.5f, WrapMode::ClampForever);
+    fall->AddEulerRotation("Hips", Keys{{0, {0, 0, 0}}, {0.4f, {-88, 0, 0}}, {0.5f, {-84, 0, 0}}});
+    fall->AddPosition("Hips", {{0, Vec3{0, 0.95f, 0}}, {0.5f, Vec3{0, 0.2f, -0.5f}}});
+    auto flinch = std::make_shared<Clip>("flinch", 0.3f, WrapMode::Once);
+    flinch->AddEulerRotation("Hips/Spine/Head", Keys{{0, {10, 0, 0}}, {0.1f, {-30, 0, 0}}, {0.3f, {10, 0, 0}}});
+    // Two tracks of one bone: blended within the clip, never posted.
+    auto twist = std::make_shared<Clip>("twist", 0.8f, WrapMode::Loop);
+    twist->AddEulerRotation("Hips/Arm", Keys{{0, {0, 40, 0}}, {0.8f, {0, -40, 0}}});
+    twist->AddEulerRotation("Hips/Arm", Keys{{0, {20, 0, 0}}, {0.4f, {-20, 0, 0}}, {0.8f, {20, 0, 0}}});
+    twist->AddEulerRotation("Hips/Leg", Keys{{0, {0, 0, 0}}, {0.8f, {0, 0, 90}}});
+    return {walk, attack, fall, flinch, twist};
+  }
+  static Body MakeBody(const std::vector<ClipRef>& clips, bool lazy) {
+    Body b;
+    b.root = &SceneObject::Create(lazy ? "Lazy" : "Eager");
+    for (size_t i = 0; i < kBoneCount; ++i) {
+      const std::string path = kBones[i];
+      const size_t slash = path.rfind('/');
+      Transform* parent =
+          slash == std::string::npos ? &b.root->GetTransform() : b.root->GetTransform().Find(path.substr(0, slash));
+      SceneObject& o = SceneObject::Create(path.substr(slash + 1), &parent->Object());
+      o.GetTransform().SetLocalPosition({0, 0.1f * static_cast<float>(i + 1), 0});
+      b.bones[i] = &o.GetTransform();
+    }
+    b.player = &b.root->Add<ClipPlayer>();
+    b.player->playAutomatically = false;
+    b.player->lazyRotations = lazy;
+    for (const ClipRef& c : clips) b.player->AddClip(c);
+    b.player->State("flinch")->SetLayer(1);
+    return b;
+  }
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  }
+  // Reads every bone of both (the reads work postings out, leaving versions alone).
+  void CompareBodies(const Body& lazy, const Body& eager, const std::string& when) {
+    SCOPED_TRACE(when);
+    for (size_t i = 0; i < kBoneCount; ++i) {
+      if (!lazy.bones[i] || !eager.bones[i]) continue;
+      const Transform &a = *lazy.bones[i], &b = *eager.bones[i];
+      if (a.RotationPosted()) ++postedSeen;
+      EXPECT_FALSE(b.RotationPosted());
+      const uint64_t version = a.Version();
+      EXPECT_TRUE(SameBits(a.LocalRotation(), b.LocalRotation())) << kBones[i];
+      EXPECT_TRUE(SameBits(a.LocalPosition(), b.LocalPosition())) << kBones[i];
+      EXPECT_TRUE(SameBits(a.Rotation(), b.Rotation())) << kBones[i];
+      EXPECT_TRUE(SameBits(a.WorldMatrix(), b.WorldMatrix())) << kBones[i];
+      EXPECT_EQ(a.Version(), version) << kBones[i];
+    }
+  }
+
+  EngineWith<AnimationService> engine;
+  int postedSeen = 0;
+};
+
+TEST_F(LazyRotationsTest, PostedRotationsShowThePlainWritesBitsWhateverReadsAndWritesThem) {
+  std::mt19937 random(20261224);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+  const auto anyRotation = [&] {
+    std::uniform_real_distribution<float> degrees(-180, 180);
+    return math::Euler(degrees(random), degrees(random), degrees(random));
+  };
+  int comparisons = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Clips of their own (the same keys): twins in step would share kept samples.
+    std::vector<ClipRef> clips = MakeClips(20.0f + static_cast<float>(round));
+    Body lazy = MakeBody(clips, true);
+    Body eager = MakeBody(MakeClips(20.0f + static_cast<float>(round)), false);
+    Body* bodies[] = {&lazy, &eager};
+    for (Body* b : bodies) b->player->Play("walk");
+    for (int frame = 0; frame < 300; ++frame) {
+      const std::string when = "frame " + std::to_string(frame);
+      if (chance(0.12)) {
+        // One change, drawn once and made to both.
+        const size_t op = pick(15);
+        const std::string clip = kClips[pick(std::size(kClips))];
+        const size_t bone = pick(kBoneCount);
+        const float value = std::uniform_real_distribution<float>(0, 1)(random);
+        const Quat rotation = anyRotation();
+        const bool stopAll = chance(0.5);
+        for (Body* b : bodies) {
+          ClipPlayer& p = *b->player;
+          Transform* t = b->bones[bone];
+          switch (op) {
+            case 0: p.Play(clip, stopAll ? PlayMode::StopAll : PlayMode::StopSameLayer); break;
+            case 1: p.CrossFade(clip, value * 0.4f); break;
+            case 2: p.Blend(clip, value < 0.3f ? 0.4f : value < 0.7f ? 1.0f : 1.8f, value < 0.5f ? 0 : 0.2f); break;
+            case 3: p.Stop(clip); break;
+            case 4: p.State(clip)->SetSpeed(value < 0.2f ? 0.0f : value < 0.3f ? -1.0f : 2 * value); break;
+            case 5: p.State(clip)->SetTime(value * 1.5f); break;
+            case 6: p.State(clip)->SetWeight(value * 1.2f); break;
+            case 7: if (t) t->SetLocalRotation(rotation); break;
+            case 8: if (t) { value < 0.5f ? t->SetRotation(rotation) : t->Rotate({value * 30, 0, 5}); } break;
+            case 9: if (t) t->SetLocalPosition({value, 1, 0}); break;
+            case 10: p.Sample(); break;
+            case 11: p.SetEnabled(!p.Enabled()); break;
+            case 12: p.AddClip(MakeClips(-40.0f * value)[0]); break;  // walk with other keys
+            case 13:
+              if (b->bones[4]) {
+                Remove(b->bones[4]->Object());
+                b->bones[4] = nullptr;
+              } else {
+                b->bones[4] = &SceneObject::Create("Foot", &b->bones[3]->Object()).GetTransform();
+              }
+              break;
+            case 14: b->root->GetTransform().SetPosition({value, 0, -value}); break;
+          }
+        }
+      }
+      if (chance(0.03)) {  // a read of one bone, as physics or a death's pose copy would make
+        const size_t bone = pick(kBoneCount);
+        if (lazy.bones[bone] && eager.bones[bone]) {
+          const Transform &a = *lazy.bones[bone], &b = *eager.bones[bone];
+          if (chance(0.5))
+            EXPECT_TRUE(SameBits(a.TransformPoint({0, 1, 0}), b.TransformPoint({0, 1, 0}))) << when;
+          else
+            EXPECT_TRUE(SameBits(a.LocalEulerAngles(), b.LocalEulerAngles())) << when;
+        }
+      }
+      for (Body* b : bodies)
+        for (size_t i = 0; i < kBoneCount; ++i)
+          if (b->bones[i]) b->versions[i] = b->bones[i]->Version();
+      const double dt = chance(0.05) ? 0.0 : chance(0.1) ? kDt * 2.5 : kDt;
+      engine.Frames(1, dt);
+      for (size_t i = 0; i < kBoneCount; ++i) {
+        if (lazy.bones[i] && eager.bones[i] && eager.bones[i]->Version() != eager.versions[i]) {
+          EXPECT_NE(lazy.bones[i]->Version(), lazy.versions[i]) << when << " " << kBones[i];
+        }
+      }
+      if (chance(0.02)) {
+        CompareBodies(lazy, eager, when);
+        ++comparisons;
+      }
+      if (HasFailure()) return;
+    }
+    // The player ends while its bones stay (and the clips it played go with it): the bones still
+    // show their postings' bits.
+    if (round % 3 == 1) {
+      for (Body* b : bodies) {
+        b->bones[0]->SetParent(nullptr, false);
+        Remove(*b->root);
+      }
+      clips.clear();
+      engine.Frames(1, kDt);
+      CompareBodies(lazy, eager, "after the player's end");
+      for (Body* b : bodies) Remove(b->bones[0]->Object());
+    } else {
+      CompareBodies(lazy, eager, "at the round's end");
+      for (Body* b : bodies) Remove(*b->root);
+    }
+    engine.Frames(1, kDt);
+  }
+  EXPECT_GT(comparisons, 80);
+  // Bones were read while still posted, often: the lazy twin did post.
+  EXPECT_GT(postedSeen, 100);
 }
 
 }  // namespace
