@@ -197,7 +197,7 @@ const std::vector<Particle>& ParticleEmitter::Particles() const {
       self.Simulate(dt);
     }
     self.pending_ = 0;
-    self.WakeFrames();
+    if (!self.OwesFrames()) self.WakeFrames();  // stopped at the cap: counts its frames again
   }
   return particles_;
 }
