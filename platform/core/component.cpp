@@ -27,6 +27,12 @@ void Component::SleepFramesUntilTimeScaleChanges() {
 void Component::WakeFramesNow() {
   Engine::Current().WakeFrames(*this);
 }
+void Component::SleepFramesOwingTime() {
+  Engine::Current().SleepFramesOwingTime(*this);
+}
+void Component::TakeOwedFramesNow() {
+  Engine::Current().TakeOwedFrames(*this);
+}
 
 std::string_view Component::TypeName() const {
   static std::map<std::type_index, std::string> names;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -55,7 +56,18 @@ class Component : public Entity {
   }
   // As SleepFrames, and woken when the time scale changes.
   void SleepFramesUntilTimeScaleChanges();
-  bool FramesAsleep() const { return frameAsleep_; }
+  // A component whose frames would only add up game time (an effect's unsimulated time) may
+  // leave the frame loop and be owed the time instead: from now on the engine keeps the game time
+  // of each frame loop whose turn it misses, as its OnFrame would have read it, and hands the
+  // times over (OnFramesOwed) when it asks (TakeOwedFrames), before it wakes or is switched off,
+  // and now and then to keep its record short. Marked for removal, it is owed the frames up to
+  // then. One that would not run now (switched off, not started, removed) stays listed instead.
+  void SleepFramesOwingTime();
+  void TakeOwedFrames() {
+    if (owing_) TakeOwedFramesNow();
+  }
+  bool OwesFrames() const { return owing_; }
+  bool FramesAsleep() const { return frameAsleep_; }  // out of the frame loop, owed or not
 
   // The type's name as the game writes it ("GameMain"), without namespaces.
   std::string_view TypeName() const;
@@ -81,6 +93,10 @@ class Component : public Entity {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnContact(const Contact&) {}
   virtual void OnGui(Gui&) {}
+  // The game times of the frame loops it was owed (see SleepFramesOwingTime), oldest first. True
+  // to go on being owed; false to sleep as SleepFrames does from then on. It must not sleep, wake
+  // or switch anything.
+  virtual bool OnFramesOwed(std::span<const float> /*frameTimes*/) { return false; }
   virtual void OnDisable() {}
   virtual void OnRemove() {}
   virtual void OnAppPause(bool) {}
@@ -106,6 +122,7 @@ class Component : public Entity {
     return word == std::bit_cast<uint32_t>(RunState{true, true, false, false});
   }
   void WakeFramesNow();
+  void TakeOwedFramesNow();
   SceneObject* object_ = nullptr;  // owner; a component never outlives its object
   RunState run_;
   bool created_ = false;
@@ -115,7 +132,13 @@ class Component : public Entity {
   bool hasStep_ = false;
   bool hasGui_ = false;
   bool frameAsleep_ = false;  // out of the engine's frame list until woken
+  bool owing_ = false;        // asleep and owed its frames' times (see SleepFramesOwingTime)
   uint64_t serial_ = 0;       // creation order among the engine's components
+  // Owed the frame loops from owedFrom_ (counted from the engine's first) to owedUntil_ (or to
+  // now while it is kNoEnd); owedKey_ is its entry in the engine's queue of those owed.
+  uint64_t owedFrom_ = 0;
+  uint64_t owedUntil_ = 0;
+  uint64_t owedKey_ = 0;
 };
 
 // The per-frame hooks a component type overrides: a member pointer to a hook the type does not

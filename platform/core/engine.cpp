@@ -292,6 +292,7 @@ void Engine::PropagateActive(SceneObject& o, bool parentActive) {
     if (o.scheduled_) scheduler_.StopOwnedBy(o.GetHandle());
     for (size_t i = 0; i < o.components_.size(); ++i) {
       Component& c = *o.components_[i];
+      if (c.owing_) EndOwing(c);
       if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.OnDisable();
@@ -305,6 +306,7 @@ void Engine::PropagateActive(SceneObject& o, bool parentActive) {
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
   if (c.run_.enabled == enabled) return;
   c.run_.enabled = enabled;
+  if (!enabled && c.owing_) EndOwing(c);
   if (!c.created_ || !c.object_->activeInHierarchy_) return;
   if (enabled && !c.enabledCalled_) {
     c.enabledCalled_ = true;
@@ -332,6 +334,10 @@ void Engine::SleepFrames(Component& c) {
 
 void Engine::WakeFrames(Component& c) {
   if (!c.frameAsleep_) return;
+  if (c.owing_) {
+    HandOverOwed(c);
+    c.owing_ = false;
+  }
   c.frameAsleep_ = false;
   if (c.run_.removed) return;  // ended: it never runs again
   const auto it = std::lower_bound(
@@ -342,6 +348,72 @@ void Engine::WakeFrames(Component& c) {
     // The running one or before it: its turn in this frame has passed, as it would have.
     if (c.serial_ <= frameSerial_) ++frameNext_;
     if (c.serial_ < frameMadeBefore_) ++frameEnd_;
+  }
+}
+
+void Engine::SleepFramesOwingTime(Component& c) {
+  if (c.owing_ || !c.hasFrame_ || c.run_.removed) return;
+  if (!c.Runnable() || !c.object_->activeInHierarchy_ || c.object_->removed_) {
+    WakeFrames(c);  // its turns would not count now: listed, it counts them again when they do
+    return;
+  }
+  SleepFrames(c);
+  c.owing_ = true;
+  c.owedUntil_ = kNoEnd;
+  c.owedFrom_ = TurnsPassed(c);
+  c.owedKey_ = loopsBegun_;
+  c.object_->owesFrames_ = true;
+  owedQueue_.push_back({loopsBegun_, c.GetHandle()});
+}
+
+bool Engine::HandOverOwed(Component& c) {
+  const uint64_t until = TurnsPassed(c);
+  assert(c.owedFrom_ >= loopTimesBase_ && until <= loopsBegun_);
+  const std::span<const float> times(loopTimes_.data() + (c.owedFrom_ - loopTimesBase_),
+                                     static_cast<size_t>(until - c.owedFrom_));
+  c.owedFrom_ = until;
+  return times.empty() || c.OnFramesOwed(times);
+}
+
+void Engine::TakeOwedFrames(Component& c) {
+  if (!c.owing_) return;
+  // Ended owing (marked removed), or at the end of what it counts: asleep as SleepFrames leaves it.
+  if (!HandOverOwed(c) || c.owedUntil_ != kNoEnd) c.owing_ = false;
+}
+
+void Engine::EndOwing(Component& c) {
+  const bool goesOn = HandOverOwed(c);
+  c.owing_ = false;
+  if (goesOn) WakeFrames(c);  // listed, it counts its frames again when switched back on
+}
+
+void Engine::SettleOldOwed() {
+  while (owedHead_ < owedQueue_.size() &&
+         loopsBegun_ - owedQueue_[owedHead_].key >= kOwedLoopsKept) {
+    const Owed entry = owedQueue_[owedHead_++];
+    auto* c = static_cast<Component*>(Resolve(entry.who));
+    if (!c || !c->owing_ || c->owedKey_ != entry.key) continue;  // ended, woken or queued again
+    if (HandOverOwed(*c) && c->owedUntil_ == kNoEnd) {
+      c->owedKey_ = loopsBegun_;
+      owedQueue_.push_back({loopsBegun_, entry.who});
+    } else {
+      c->owing_ = false;
+    }
+  }
+  if (owedHead_ == owedQueue_.size()) {
+    owedQueue_.clear();
+    owedHead_ = 0;
+  } else if (owedHead_ >= 64 && 2 * owedHead_ >= owedQueue_.size()) {
+    owedQueue_.erase(owedQueue_.begin(), owedQueue_.begin() + static_cast<ptrdiff_t>(owedHead_));
+    owedHead_ = 0;
+  }
+  // Whoever is owed began at most a loop before its queue entry's key.
+  const uint64_t key = owedHead_ < owedQueue_.size() ? owedQueue_[owedHead_].key : loopsBegun_;
+  const uint64_t keepFrom = key > 0 ? key - 1 : 0;
+  const uint64_t drop = keepFrom - loopTimesBase_;
+  if (drop >= 64 && 2 * drop >= loopTimes_.size()) {
+    loopTimes_.erase(loopTimes_.begin(), loopTimes_.begin() + static_cast<ptrdiff_t>(drop));
+    loopTimesBase_ = keepFrom;
   }
 }
 
@@ -392,6 +464,11 @@ void Engine::MarkRemoved(SceneObject& o) {
   if (o.removed_) return;
   o.removed_ = true;
   if (o.scheduled_) scheduler_.StopOwnedBy(o.GetHandle());
+  if (o.owesFrames_) {
+    // Its components' turns end here: they are owed the frames up to now only.
+    for (const auto& c : o.components_)
+      if (c->owing_ && c->owedUntil_ == kNoEnd) c->owedUntil_ = TurnsPassed(*c);
+  }
   removals_.push_back(&o);
   for (SceneObject* child : o.transform_.children_) MarkRemoved(*child);
 }
@@ -567,6 +644,8 @@ void Engine::Frame(double dt) {
   // Components made during the loop (listed last: the list is in creation order) wait for the
   // next frame.
   frameMadeBefore_ = nextComponentSerial_;
+  loopTimes_.push_back(c.deltaTime);  // what each turn of this loop reads
+  ++loopsBegun_;
   inFrameLoop_ = true;
   for (frameNext_ = 0, frameEnd_ = frameList_.size(); frameNext_ < frameEnd_;) {
     Component* comp = frameList_[frameNext_++];
@@ -575,6 +654,7 @@ void Engine::Frame(double dt) {
       comp->OnFrame();
   }
   inFrameLoop_ = false;
+  SettleOldOwed();
   ForEachService([](EngineService& s) { s.Frame(); });
 
   scheduler_.ServiceRoutines(false);

@@ -3,6 +3,7 @@
 // installed services, clock, random generator and log; routines and timers are its scheduler's.
 // Each test makes a fresh Engine and installs the services it uses; the facades (Clock, Log,
 // Random, Scenes, finders) forward to the current one.
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <deque>
@@ -179,6 +180,16 @@ class Engine {
   void SleepFramesUntilTimeScaleChanges(Component& c);
   void WakeFrames(Component& c);
   void WakeTimeScaleSleepers();
+  void SleepFramesOwingTime(Component& c);
+  void TakeOwedFrames(Component& c);
+  // Frame loops whose turn at c's place has come by now (by its removal, if marked removed).
+  uint64_t TurnsPassed(const Component& c) const {
+    const uint64_t n = loopsBegun_ - (inFrameLoop_ && frameSerial_ < c.serial_ ? 1 : 0);
+    return std::min(n, c.owedUntil_);
+  }
+  bool HandOverOwed(Component& c);  // OnFramesOwed with what is owed now; its answer
+  void EndOwing(Component& c);      // switched off: owed up to now, listed if it goes on
+  void SettleOldOwed();             // hands over what is owed longest, trims the record
   void MarkRemoved(SceneObject& o);
   void DestroyTree(SceneObject& o);
   void FlushRemovals();
@@ -213,6 +224,22 @@ class Engine {
   size_t frameEnd_ = 0;
   uint64_t frameSerial_ = 0;
   uint64_t frameMadeBefore_ = 0;
+  // The game time of every frame loop since loopTimesBase_ (loops counted from the first), for
+  // components owed their frames (see Component::SleepFramesOwingTime); owedQueue_ (from
+  // owedHead_) lists them by when they began to be owed (may name ended or woken ones). Each is
+  // handed its times at the latest kOwedLoopsKept loops on, so the record stays short; the
+  // hit effects of a game end before that.
+  static constexpr uint64_t kOwedLoopsKept = 512;
+  static constexpr uint64_t kNoEnd = ~uint64_t{0};
+  struct Owed {
+    uint64_t key;  // loops begun when it began to be owed
+    Handle who;
+  };
+  std::vector<float> loopTimes_;
+  uint64_t loopTimesBase_ = 0;
+  uint64_t loopsBegun_ = 0;
+  std::vector<Owed> owedQueue_;
+  size_t owedHead_ = 0;
   std::vector<Handle> timeScaleSleepers_;  // may name ended or already woken components
   size_t timeScaleSleepersPruned_ = 0;     // their count after the last pruning
   float seenTimeScale_ = 1;                // what the sleepers were put to sleep under

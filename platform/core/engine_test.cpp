@@ -698,6 +698,141 @@ TEST(EngineFrameSleep, TimeScaleSleepersWakeWhenTheScaleChangesHoweverItIsWritte
   EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// --- components owed their frames' time instead of running them
+
+// Notes its frames' times: listed, each frame's own; owed, those it is handed, in order. Ended,
+// it leaves its notes with the script.
+struct OwedScript;
+class TimeTally : public Component {
+ public:
+  TimeTally(OwedScript* script, size_t pair, bool owed)
+      : script_(script), pair_(pair), owed_(owed) {}
+  void OnStart() override {
+    if (owed_) SleepFramesOwingTime();
+  }
+  void OnFrame() override {
+    times.push_back(Clock::DeltaTime());
+    if (owed_) SleepFramesOwingTime();
+  }
+  bool OnFramesOwed(std::span<const float> frameTimes) override {
+    times.insert(times.end(), frameTimes.begin(), frameTimes.end());
+    return true;
+  }
+  void OnRemove() override;
+  std::vector<float> times;
+
+ private:
+  OwedScript* script_;
+  size_t pair_;
+  bool owed_;
+};
+
+// Twins (owed, listed) on one object, and actors between them in creation order that, as a hash
+// of the frame says, remove, switch off or on, hide or show a pair, wake or ask the owed one, or
+// compare them; some pairs are left alone for longer than the engine keeps frame times.
+struct OwedScript {
+  struct Pair {
+    Ref<SceneObject> object;
+    Ref<TimeTally> owed, listed;
+  };
+  static constexpr size_t kQuiet = 3;  // the first pairs: untouched until the engine ends
+  std::vector<Pair> pairs;
+  std::vector<std::vector<float>> endedOwed, endedListed;
+  uint64_t frame = 0;
+  int compared = 0, owedOutOfLoop = 0, ends = 0;
+
+  void MakePair() {
+    const size_t i = pairs.size();
+    SceneObject& o = SceneObject::Create("P" + std::to_string(i));
+    TimeTally& owed = o.Add<TimeTally>(this, i, true);
+    TimeTally& listed = o.Add<TimeTally>(this, i, false);
+    pairs.push_back({o, owed, listed});
+    endedOwed.emplace_back();
+    endedListed.emplace_back();
+  }
+  void Compare(Pair& p) {
+    TimeTally* owed = p.owed.Get();
+    if (!owed) return;
+    owedOutOfLoop += owed->OwesFrames();
+    owed->TakeOwedFrames();
+    EXPECT_EQ(owed->times, p.listed.Get()->times) << "frame " << frame;
+    ++compared;
+  }
+  void Act(uint64_t h) {
+    if (h % 40 >= 9) return;
+    Pair& p = pairs[kQuiet + (h >> 8) % (pairs.size() - kQuiet)];
+    SceneObject* o = p.object.Get();
+    if (!o || o->Removed()) return;
+    switch (h % 40) {
+      case 0:
+        Remove(*o);
+        MakePair();  // starts in the next frame
+        break;
+      case 1:
+        for (TimeTally* t : {p.owed.Get(), p.listed.Get()}) t->SetEnabled(!t->Enabled());
+        break;
+      case 2:
+        o->SetActive(!o->ActiveSelf());
+        break;
+      case 3:
+        p.owed.Get()->WakeFrames();
+        break;
+      case 4:
+        p.owed.Get()->TakeOwedFrames();
+        break;
+      default:
+        Compare(p);
+        break;
+    }
+  }
+};
+
+void TimeTally::OnRemove() {
+  TakeOwedFrames();
+  (owed_ ? script_->endedOwed : script_->endedListed)[pair_] = times;
+  script_->ends += owed_;
+}
+
+class OwedActor : public Component {
+ public:
+  OwedActor(OwedScript* script, uint64_t id) : script_(script), id_(id) {}
+  void OnFrame() override { script_->Act(SleepScript::Mix(script_->frame, id_)); }
+
+ private:
+  OwedScript* script_;
+  uint64_t id_;
+};
+
+TEST(EngineFrameOwed, OwedComponentsAreHandedExactlyTheFrameTimesTheirListedTwinsCount) {
+  OwedScript script;  // outlives the engine: the pairs left at its end report there
+  {
+    Engine engine;
+    for (uint64_t i = 0; i < 16; ++i) {
+      if (i % 2) SceneObject::Create("A" + std::to_string(i)).Add<OwedActor>(&script, i);
+      script.MakePair();
+    }
+    const double lengths[] = {kFrame, kFrame, 0.004, 0.05, kFrame, 0.0, 1.0 / 30};
+    for (script.frame = 1; script.frame <= 1200; ++script.frame) {
+      if (script.frame % 300 == 100) Clock::SetTimeScale(0);
+      if (script.frame % 300 == 130) Clock::SetTimeScale(0.7f);
+      engine.Frame(lengths[script.frame % 7]);
+      script.Act(SleepScript::Mix(script.frame, 99));  // between frames too
+    }
+  }
+  ASSERT_EQ(script.ends, static_cast<int>(script.pairs.size()));
+  for (size_t i = 0; i < script.pairs.size(); ++i) {
+    EXPECT_EQ(script.endedOwed[i], script.endedListed[i]) << "pair " << i;
+    if (i < OwedScript::kQuiet) {
+      EXPECT_GT(script.endedListed[i].size(), 1000u);
+    }
+  }
+  // Not vacuous: pairs were removed (in the loop, before and after some twins' turns), compared
+  // often, and the owed twins were out of the loop when compared.
+  EXPECT_GT(script.pairs.size(), 60u);
+  EXPECT_GT(script.compared, 200);
+  EXPECT_GT(script.owedOutOfLoop, 100);
+}
+
 // An override may call the base version (it does nothing) and still gets every frame and step.
 // Counts its frame and step hooks (in a tally that may outlive it); before counting, runs what it
 // was given (to switch others while the loops are under way).

@@ -137,6 +137,8 @@ void ParticleEmitter::OnDisable() {
 }
 
 void ParticleEmitter::OnStart() {
+  // Its frames only count game time: they are owed, not run (see CountFrame).
+  SleepFramesOwingTime();
   if (!playOnStart) return;
   playing_ = true;
   if (kind == ParticleKind::Rain) {
@@ -159,19 +161,33 @@ void ParticleEmitter::OnStart() {
   }
 }
 
-void ParticleEmitter::OnFrame() {
-  // Beyond a particle's life the history no longer shows, so the time owed is capped. Every
-  // emitter (each hit leaves one for seconds) runs this every frame: the clock is read in place.
-  const float dt = Engine::Current().GetClock().deltaTime;  // Clock::DeltaTime()
+bool ParticleEmitter::CountFrame(float dt) {
+  // Beyond a particle's life the history no longer shows, so the time owed is capped.
   const float cap = std::max(static_cast<float>(lifetime), 0.1f) + 1.0f;
   pending_ = std::min(pending_ + dt, cap);
+  return pending_ != cap;
+}
+
+// Runs only when woken (switched back on, or its lifetime written): every emitter (each hit
+// leaves one for seconds) is otherwise owed its frames, which add up the same.
+void ParticleEmitter::OnFrame() {
   // Frame times are never negative: at the cap, frames change nothing until the owed time is
-  // simulated (Particles) or the lifetime is written, and both wake it.
-  if (pending_ == cap) SleepFrames();
+  // simulated (Particles) or the lifetime is written, and both start it counting again.
+  if (CountFrame(Engine::Current().GetClock().deltaTime))
+    SleepFramesOwingTime();
+  else
+    SleepFrames();
+}
+
+bool ParticleEmitter::OnFramesOwed(std::span<const float> frameTimes) {
+  for (const float dt : frameTimes)
+    if (!CountFrame(dt)) return false;
+  return true;
 }
 
 const std::vector<Particle>& ParticleEmitter::Particles() const {
   auto& self = const_cast<ParticleEmitter&>(*this);  // catching up changes no observable state
+  self.TakeOwedFrames();
   self.EmitOwed();
   if (pending_ > 0) {
     constexpr float kStep = 1.0f / 30;
@@ -181,7 +197,7 @@ const std::vector<Particle>& ParticleEmitter::Particles() const {
       self.Simulate(dt);
     }
     self.pending_ = 0;
-    self.WakeFrames();
+    if (!self.OwesFrames()) self.WakeFrames();  // stopped at the cap: counts its frames again
   }
   return particles_;
 }

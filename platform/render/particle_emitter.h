@@ -28,13 +28,15 @@ class ParticleEmitter : public Component {
   explicit ParticleEmitter(ParticleKind kind = ParticleKind::Fire);
 
   // Seconds each particle lives. The unseen time an emitter keeps is capped by it, so a write
-  // wakes an emitter that stopped counting frames at the cap.
+  // settles the time owed so far under the old cap and wakes an emitter that stopped counting
+  // frames at the cap.
   class Lifetime {
    public:
     explicit Lifetime(ParticleEmitter& owner) : owner_(owner) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime& other) { return *this = static_cast<float>(other); }
     Lifetime& operator=(float seconds) {
+      owner_.TakeOwedFrames();
       seconds_ = seconds;
       owner_.WakeFrames();
       return *this;
@@ -72,6 +74,8 @@ class ParticleEmitter : public Component {
   bool IsPlaying() const { return playing_; }
   // Emits n particles at once, playing or not.
   void Burst(int n);
+  // Starts its random sequence again from seed (effects that must look the same every run).
+  void Seed(uint32_t seed) { rng_.seed(seed); }
   // True while playing or while any particle lives.
   bool IsAlive() const { return playing_ || !Particles().empty(); }
   // The living particles. The simulation runs when they are looked at: each frame only adds its
@@ -84,6 +88,7 @@ class ParticleEmitter : public Component {
   void OnDisable() override;
   void OnStart() override;
   void OnFrame() override;
+  bool OnFramesOwed(std::span<const float> frameTimes) override;
   void Describe(Inspector& out) const override;
 
  private:
@@ -103,6 +108,8 @@ class ParticleEmitter : public Component {
   // from the pose and look it had at the start, so an effect nobody sees costs nothing more.
   void EmitOwed();
   float Unit();  // 0..1
+  // Adds a frame's game time to the time owed, up to the cap; false once at the cap.
+  bool CountFrame(float dt);
   Launch owedFrom_;
   int owedBurst_ = 0;
   std::vector<Particle> particles_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/core/engine.h"
 #include "platform/core/engine_with.h"
 #include "platform/core/random.h"
@@ -259,6 +261,201 @@ TEST(ParticleEmitter, LeavesTheGameRandomSequenceAlone) {
   SceneObject::Create("Fx").Add<ParticleEmitter>(ParticleKind::Rain);
   engine.Frames(10, Clock::kFrameSeconds);
   EXPECT_EQ(Random::Range(0, 1000000), expected);
+}
+
+
+// Kept in the frame loop: its frames add its time one by one, as every emitter's did before they
+// were owed their frames.
+class ListedEmitter : public ParticleEmitter {
+ public:
+  using ParticleEmitter::ParticleEmitter;
+  void OnStart() override {
+    ParticleEmitter::OnStart();
+    WakeFrames();
+  }
+  void OnFrame() override {
+    ParticleEmitter::OnFrame();
+    WakeFrames();
+  }
+};
+
+// Twin emitters on one object, alike to the seed: one owed its frames, one listed.
+struct EmitterTwins {
+  Ref<SceneObject> object;
+  Ref<ParticleEmitter> owed, listed;
+};
+
+enum class Moment { Early, Late, Between, Render };  // before, after the twins' turns; phases
+enum class Act { Read, Remove, RemoveSoon, Hide, Show, Off, On, Lifetime, Stop, Play, Burst };
+struct Step {
+  int frame;
+  Moment when;
+  int twins;
+  Act act;
+  float value = 0;
+};
+
+class TwinScript {
+ public:
+  std::vector<EmitterTwins> twins;
+  std::vector<Step> steps;
+  std::vector<int> readEvery;  // per twins: read at every n-th frame, at a moment that rotates
+  int frame = 0;
+  int compared = 0, comparedWithParticles = 0, owedOutOfLoop = 0, listedOwing = 0;
+
+  void At(Moment when) {
+    for (size_t i = 0; i < twins.size(); ++i)
+      if (frame % readEvery[i] == 0 && static_cast<Moment>((frame / readEvery[i]) % 4) == when)
+        Compare(twins[i]);
+    for (const Step& s : steps)
+      if (s.frame == frame && s.when == when) Do(s);
+  }
+  void Do(const Step& s) {
+    EmitterTwins& t = twins[static_cast<size_t>(s.twins)];
+    if (s.act == Act::Read) {
+      Compare(t);
+      return;
+    }
+    SceneObject* o = t.object.Get();
+    ASSERT_NE(o, nullptr) << "step at frame " << s.frame;
+    ParticleEmitter* both[] = {t.owed.Get(), t.listed.Get()};
+    switch (s.act) {
+      case Act::Remove:
+        Remove(*o);
+        return;
+      case Act::RemoveSoon:
+        Remove(*o, s.value);
+        return;
+      case Act::Hide:
+      case Act::Show:
+        o->SetActive(s.act == Act::Show);
+        return;
+      default:
+        break;
+    }
+    for (ParticleEmitter* e : both) {
+      switch (s.act) {
+        case Act::Off:
+        case Act::On:
+          e->SetEnabled(s.act == Act::On);
+          break;
+        case Act::Lifetime:
+          e->lifetime = s.value;
+          break;
+        case Act::Stop:
+          e->Stop();
+          break;
+        case Act::Play:
+          e->Play();
+          break;
+        case Act::Burst:
+          e->Burst(static_cast<int>(s.value));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  void Compare(EmitterTwins& t) {
+    ParticleEmitter* owed = t.owed.Get();
+    ParticleEmitter* listed = t.listed.Get();
+    ASSERT_EQ(owed == nullptr, listed == nullptr) << "frame " << frame;
+    if (!owed) return;
+    owedOutOfLoop += owed->FramesAsleep();
+    listedOwing += listed->OwesFrames();
+    const std::vector<Particle>& a = owed->Particles();
+    const std::vector<Particle>& b = listed->Particles();
+    ASSERT_EQ(a.size(), b.size()) << "frame " << frame << ", " << owed->Object().Name();
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Particle)), 0)
+        << "frame " << frame << ", " << owed->Object().Name();
+    EXPECT_EQ(owed->IsAlive(), listed->IsAlive());
+    ++compared;
+    comparedWithParticles += !a.empty();
+  }
+};
+
+class TwinActor : public Component {
+ public:
+  TwinActor(TwinScript& script, Moment when) : script_(script), when_(when) {}
+  void OnFrame() override { script_.At(when_); }
+
+ private:
+  TwinScript& script_;
+  Moment when_;
+};
+
+class TwinReader : public EngineService {
+ public:
+  TwinScript* script = nullptr;
+  void Render() override { script->At(Moment::Render); }
+};
+
+EmitterTwins MakeTwins(const char* name, ParticleKind kind, float rate, float lifetime) {
+  static uint32_t seed = 11;
+  SceneObject& o = SceneObject::Create(name);
+  o.GetTransform().SetPosition({1, 2, 3});
+  ParticleEmitter& owed = o.Add<ParticleEmitter>(kind);
+  ParticleEmitter& listed = o.Add<ListedEmitter>(kind);
+  ++seed;
+  for (ParticleEmitter* e : {&owed, &listed}) {
+    e->rate = rate;
+    e->lifetime = lifetime;
+    e->Seed(seed);
+  }
+  return {o, owed, listed};
+}
+
+// An emitter out of the frame loop is owed its frames' time: read at any moment (before or after
+// its turn in the loop, between frames, in a later phase, marked for removal), switched off or
+// on, hidden, its lifetime or play changed, over uneven and paused frames and beyond the engine's
+// record of frame times, it shows the very bits of a twin that counts every frame itself.
+TEST(ParticleEmitter, OwedItsFramesItShowsTheBitsOfAnEmitterThatCountsEachFrame) {
+  EngineWith<RenderWorld> engine;
+  TwinScript script;
+  engine.Install<TwinReader>().script = &script;
+  SceneObject::Create("Early").Add<TwinActor>(script, Moment::Early);
+  script.twins = {MakeTwins("Sparks", ParticleKind::Sparks, 0, 0.45f),
+                  MakeTwins("Blood", ParticleKind::Blood, 30, 0.8f),
+                  MakeTwins("Smoke", ParticleKind::Smoke, 14, 20),
+                  MakeTwins("Fire", ParticleKind::Fire, 70, 0.9f),
+                  MakeTwins("Sparks2", ParticleKind::Sparks, 0, 0.45f),
+                  MakeTwins("Blood2", ParticleKind::Blood, 40, 0.8f)};
+  script.readEvery = {1, 5, 700, 37, 150, 2};
+  SceneObject::Create("Late").Add<TwinActor>(script, Moment::Late);
+  using M = Moment;
+  script.steps = {
+      {203, M::Early, 1, Act::Remove},      {203, M::Late, 1, Act::Read},
+      {203, M::Render, 1, Act::Read},       {400, M::Early, 2, Act::Off},
+      {401, M::Late, 2, Act::Read},         {430, M::Between, 2, Act::Read},
+      {450, M::Late, 2, Act::On},           {800, M::Between, 2, Act::Lifetime, 0.3f},
+      {800, M::Between, 2, Act::Read},
+      {900, M::Late, 2, Act::Lifetime, 5},  {1250, M::Early, 2, Act::Read},
+      {100, M::Late, 3, Act::Hide},         {115, M::Render, 3, Act::Read},
+      {130, M::Early, 3, Act::Show},        {1000, M::Late, 3, Act::Remove},
+      {1000, M::Render, 3, Act::Read},      {500, M::Between, 4, Act::RemoveSoon, 0.1f},
+      {300, M::Early, 5, Act::Stop},        {350, M::Late, 5, Act::Play},
+      {360, M::Early, 5, Act::Burst, 7},    {600, M::Early, 5, Act::Off},
+      {640, M::Early, 5, Act::On},          {700, M::Late, 5, Act::Hide},
+      {720, M::Between, 5, Act::Lifetime, 2}, {760, M::Late, 5, Act::Show},
+      {40, M::Late, 0, Act::Lifetime, 3},   {60, M::Early, 0, Act::Burst, 5},
+  };
+  for (int f = 495; f < 520; ++f) script.steps.push_back({f, M::Render, 4, Act::Read});
+  const double lengths[] = {1.0 / 60, 1.0 / 60, 1.0 / 30, 0.004, 1.0 / 60, 0.05, 0, 1.0 / 60};
+  for (script.frame = 1; script.frame <= 1300; ++script.frame) {
+    if (script.frame == 300) Clock::SetTimeScale(0);
+    if (script.frame == 330) Clock::SetTimeScale(0.5f);
+    if (script.frame == 380) Clock::SetTimeScale(1);
+    engine.Frame(lengths[script.frame % 8]);
+    script.At(Moment::Between);
+  }
+  EXPECT_EQ(script.twins[1].object.Get(), nullptr);
+  EXPECT_EQ(script.twins[4].object.Get(), nullptr);
+  // Not a vacuous comparison: many reads with particles, the owed twin out of the frame loop and
+  // the listed one never owed.
+  EXPECT_GT(script.compared, 1500);
+  EXPECT_GT(script.comparedWithParticles, 800);
+  EXPECT_GT(script.owedOutOfLoop, 1000);
+  EXPECT_EQ(script.listedOwing, 0);
 }
 
 }  // namespace
