@@ -88,7 +88,7 @@ class Enemy : public Component {
   void Describe(Inspector& out) const override;
 
  private:
-  Ref<ClipPlayer> anim_;               // the zombie's own clip player, looked up once
+  Ref<ClipPlayer> anim_;  // the zombie's own clip player, looked up once
   // The walk's state on anim_, found by name and kept while anim_ lists it at walkIndex_: the
   // walk is asked for every frame.
   ClipState* WalkState(ClipPlayer& anim);

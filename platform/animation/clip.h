@@ -106,7 +106,7 @@ class Clip {
   static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
   KeptSlot FirstKept(float time) const;             // makes the slots
   const std::vector<uint8_t>& FindLoneRotations() const;
-  mutable size_t keptTracks_ = 0;                   // the slots' sample count; 0: no slots yet
+  mutable size_t keptTracks_ = 0;  // the slots' sample count; 0: no slots yet
   // Players rarely in step (e.g. walkers at speeds of their own) do not pay for the slots: a
   // clip whose asks seldom find their time stops asking for a while.
   static constexpr uint32_t kKeptRound = 512, kKeptPause = 8192;

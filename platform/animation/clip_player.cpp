@@ -31,7 +31,8 @@ __m128 LoneTrackPose(const Track& track, float time, float weight, size_t& curso
 }
 
 Quat SolvePosting(PostedRotation& p, const Quat& current) {
-  const __m128 pose = LoneTrackPose(*static_cast<const Track*>(p.source), p.time, p.weight, p.cursor);
+  const __m128 pose =
+      LoneTrackPose(*static_cast<const Track*>(p.source), p.time, p.weight, p.cursor);
   lanes::Store(p.pose, pose);
   Quat r = current;
   lanes::PoseRotation(pose, r);

@@ -780,20 +780,20 @@ TEST(KeptSamplesTest, PlayersInStepAndOutOfStepGetTheBitsOfAPlayerAlone) {
 TEST(RepeatedCrossFadeTest, AskingEveryFrameStillTakesEachChangeOfTheAsk) {
   struct Case {
     const char* what;
-    float firstFade;            // walk asked with this for 30 frames (weight 0.5 then)
+    float firstFade;               // walk asked with this for 30 frames (weight 0.5 then)
     void (*between)(ClipPlayer&);  // then this, once
-    float fade;                 // then walk asked with this every frame
+    float fade;                    // then walk asked with this every frame
     PlayMode mode;
-    int frames;                 // after which...
-    float walk;                 // ...the walk has this weight
-    const char* stopped;        // ...and this clip is stopped (or nullptr)
-    const char* playing;        // ...and this one plays (or nullptr)
+    int frames;           // after which...
+    float walk;           // ...the walk has this weight
+    const char* stopped;  // ...and this clip is stopped (or nullptr)
+    const char* playing;  // ...and this one plays (or nullptr)
   };
   const Case cases[] = {
       {"quicker fade mid-way", 1.0f, [](ClipPlayer&) {}, 0.25f, PlayMode::StopSameLayer, 8, 1.0f,
        nullptr, nullptr},
-      {"slower fade mid-way", 1.0f, [](ClipPlayer&) {}, 4.0f, PlayMode::StopSameLayer, 30,
-       0.625f, nullptr, nullptr},
+      {"slower fade mid-way", 1.0f, [](ClipPlayer&) {}, 4.0f, PlayMode::StopSameLayer, 30, 0.625f,
+       nullptr, nullptr},
       {"another clip let in", 0.5f, [](ClipPlayer& p) { p.Blend("run", 0.5f, 0); }, 0.25f,
        PlayMode::StopSameLayer, 16, 1.0f, "run", nullptr},
       {"another clip fading out slower", 0.5f,
@@ -805,8 +805,8 @@ TEST(RepeatedCrossFadeTest, AskingEveryFrameStillTakesEachChangeOfTheAsk) {
       {"upper layer kept", 0.5f, [](ClipPlayer& p) { p.Blend("wave", 1.0f, 0); }, 0.25f,
        PlayMode::StopSameLayer, 30, 1.0f, nullptr, "wave"},
       {"upper layer faded by a fade over all", 0.5f,
-       [](ClipPlayer& p) { p.Blend("wave", 1.0f, 0); }, 0.25f, PlayMode::StopAll, 16, 1.0f,
-       "wave", nullptr},
+       [](ClipPlayer& p) { p.Blend("wave", 1.0f, 0); }, 0.25f, PlayMode::StopAll, 16, 1.0f, "wave",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -864,7 +864,7 @@ namespace {
 // same bits, and a frame that moves a written bone's version moves the posted one's too.
 class LazyRotationsTest : public ::testing::Test {
  protected:
-  static constexpr const char* kBones[] = {"Hips",     "Hips/Spine", "Hips/Spine/Head",
+  static constexpr const char* kBones[] = {"Hips",     "Hips/Spine",    "Hips/Spine/Head",
                                            "Hips/Leg", "Hips/Leg/Foot", "Hips/Arm"};
   static constexpr size_t kBoneCount = std::size(kBones);
   static constexpr const char* kClips[] = {"walk", "attack", "fall", "flinch", "twist"};
@@ -882,24 +882,30 @@ class LazyRotationsTest : public ::testing::Test {
     walk->AddEulerRotation("Hips/Spine/Head",
                            Keys{{0, {10, -8, 0}}, {0.6f, {14, 8, 0}}, {1.2f, {10, -8, 0}}});
     // A key pair of one value: its samples may round to the same bits from frame to frame.
-    walk->AddEulerRotation("Hips/Leg",
-                           Keys{{0, {5, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {5, 0, 0}}, {1.2f, {5, 0, 0}}});
+    walk->AddEulerRotation(
+        "Hips/Leg", Keys{{0, {5, 0, 0}}, {0.3f, {30, 0, 0}}, {0.6f, {5, 0, 0}}, {1.2f, {5, 0, 0}}});
     walk->AddEulerRotation("Hips/Leg/Foot",
                            Keys{{0, {-10, 3, 0}}, {0.5f, {lean, -3, 2}}, {1.2f, {-10, 3, 0}}});
-    walk->AddEulerRotation("Hips/Arm", Keys{{0, {-85, 0, 0}}, {0.6f, {-70, 0, 0}}, {1.2f, {-85, 0, 0}}});
-    walk->AddPosition("Hips", {{0, Vec3{0, 0.95f, 0}}, {0.6f, Vec3{0, 0.9f, 0}}, {1.2f, Vec3{0, 0.95f, 0}}});
+    walk->AddEulerRotation("Hips/Arm",
+                           Keys{{0, {-85, 0, 0}}, {0.6f, {-70, 0, 0}}, {1.2f, {-85, 0, 0}}});
+    walk->AddPosition(
+        "Hips", {{0, Vec3{0, 0.95f, 0}}, {0.6f, Vec3{0, 0.9f, 0}}, {1.2f, Vec3{0, 0.95f, 0}}});
     auto attack = std::make_shared<Clip>("attack", 1.0f, WrapMode::Once);
-    attack->AddEulerRotation("Hips/Spine", Keys{{0, {5, 0, 0}}, {0.5f, {-10, 0, 0}}, {1, {25, 0, 0}}});
-    attack->AddEulerRotation("Hips/Arm", Keys{{0, {-80, 0, 0}}, {0.5f, {-165, 0, 0}}, {1, {-40, 0, 0}}});
+    attack->AddEulerRotation("Hips/Spine",
+                             Keys{{0, {5, 0, 0}}, {0.5f, {-10, 0, 0}}, {1, {25, 0, 0}}});
+    attack->AddEulerRotation("Hips/Arm",
+                             Keys{{0, {-80, 0, 0}}, {0.5f, {-165, 0, 0}}, {1, {-40, 0, 0}}});
     auto fall = std::make_shared<Clip>("fall", 0.5f, WrapMode::ClampForever);
     fall->AddEulerRotation("Hips", Keys{{0, {0, 0, 0}}, {0.4f, {-88, 0, 0}}, {0.5f, {-84, 0, 0}}});
     fall->AddPosition("Hips", {{0, Vec3{0, 0.95f, 0}}, {0.5f, Vec3{0, 0.2f, -0.5f}}});
     auto flinch = std::make_shared<Clip>("flinch", 0.3f, WrapMode::Once);
-    flinch->AddEulerRotation("Hips/Spine/Head", Keys{{0, {10, 0, 0}}, {0.1f, {-30, 0, 0}}, {0.3f, {10, 0, 0}}});
+    flinch->AddEulerRotation("Hips/Spine/Head",
+                             Keys{{0, {10, 0, 0}}, {0.1f, {-30, 0, 0}}, {0.3f, {10, 0, 0}}});
     // Two tracks of one bone: blended within the clip, never posted.
     auto twist = std::make_shared<Clip>("twist", 0.8f, WrapMode::Loop);
     twist->AddEulerRotation("Hips/Arm", Keys{{0, {0, 40, 0}}, {0.8f, {0, -40, 0}}});
-    twist->AddEulerRotation("Hips/Arm", Keys{{0, {20, 0, 0}}, {0.4f, {-20, 0, 0}}, {0.8f, {20, 0, 0}}});
+    twist->AddEulerRotation("Hips/Arm",
+                            Keys{{0, {20, 0, 0}}, {0.4f, {-20, 0, 0}}, {0.8f, {20, 0, 0}}});
     twist->AddEulerRotation("Hips/Leg", Keys{{0, {0, 0, 0}}, {0.8f, {0, 0, 90}}});
     return {walk, attack, fall, flinch, twist};
   }
@@ -909,8 +915,9 @@ class LazyRotationsTest : public ::testing::Test {
     for (size_t i = 0; i < kBoneCount; ++i) {
       const std::string path = kBones[i];
       const size_t slash = path.rfind('/');
-      Transform* parent =
-          slash == std::string::npos ? &b.root->GetTransform() : b.root->GetTransform().Find(path.substr(0, slash));
+      Transform* parent = slash == std::string::npos
+                              ? &b.root->GetTransform()
+                              : b.root->GetTransform().Find(path.substr(0, slash));
       SceneObject& o = SceneObject::Create(path.substr(slash + 1), &parent->Object());
       o.GetTransform().SetLocalPosition({0, 0.1f * static_cast<float>(i + 1), 0});
       b.bones[i] = &o.GetTransform();
@@ -950,7 +957,9 @@ class LazyRotationsTest : public ::testing::Test {
 TEST_F(LazyRotationsTest, PostedRotationsShowThePlainWritesBitsWhateverReadsAndWritesThem) {
   std::mt19937 random(20261224);
   const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+  const auto chance = [&](double p) {
+    return std::uniform_real_distribution<double>(0, 1)(random) < p;
+  };
   const auto anyRotation = [&] {
     std::uniform_real_distribution<float> degrees(-180, 180);
     return math::Euler(degrees(random), degrees(random), degrees(random));
@@ -978,19 +987,51 @@ TEST_F(LazyRotationsTest, PostedRotationsShowThePlainWritesBitsWhateverReadsAndW
           ClipPlayer& p = *b->player;
           Transform* t = b->bones[bone];
           switch (op) {
-            case 0: p.Play(clip, stopAll ? PlayMode::StopAll : PlayMode::StopSameLayer); break;
-            case 1: p.CrossFade(clip, value * 0.4f); break;
-            case 2: p.Blend(clip, value < 0.3f ? 0.4f : value < 0.7f ? 1.0f : 1.8f, value < 0.5f ? 0 : 0.2f); break;
-            case 3: p.Stop(clip); break;
-            case 4: p.State(clip)->SetSpeed(value < 0.2f ? 0.0f : value < 0.3f ? -1.0f : 2 * value); break;
-            case 5: p.State(clip)->SetTime(value * 1.5f); break;
-            case 6: p.State(clip)->SetWeight(value * 1.2f); break;
-            case 7: if (t) t->SetLocalRotation(rotation); break;
-            case 8: if (t) { value < 0.5f ? t->SetRotation(rotation) : t->Rotate({value * 30, 0, 5}); } break;
-            case 9: if (t) t->SetLocalPosition({value, 1, 0}); break;
-            case 10: p.Sample(); break;
-            case 11: p.SetEnabled(!p.Enabled()); break;
-            case 12: p.AddClip(MakeClips(-40.0f * value)[0]); break;  // walk with other keys
+            case 0:
+              p.Play(clip, stopAll ? PlayMode::StopAll : PlayMode::StopSameLayer);
+              break;
+            case 1:
+              p.CrossFade(clip, value * 0.4f);
+              break;
+            case 2:
+              p.Blend(clip,
+                      value < 0.3f   ? 0.4f
+                      : value < 0.7f ? 1.0f
+                                     : 1.8f,
+                      value < 0.5f ? 0 : 0.2f);
+              break;
+            case 3:
+              p.Stop(clip);
+              break;
+            case 4:
+              p.State(clip)->SetSpeed(value < 0.2f ? 0.0f : value < 0.3f ? -1.0f : 2 * value);
+              break;
+            case 5:
+              p.State(clip)->SetTime(value * 1.5f);
+              break;
+            case 6:
+              p.State(clip)->SetWeight(value * 1.2f);
+              break;
+            case 7:
+              if (t) t->SetLocalRotation(rotation);
+              break;
+            case 8:
+              if (t) {
+                value < 0.5f ? t->SetRotation(rotation) : t->Rotate({value * 30, 0, 5});
+              }
+              break;
+            case 9:
+              if (t) t->SetLocalPosition({value, 1, 0});
+              break;
+            case 10:
+              p.Sample();
+              break;
+            case 11:
+              p.SetEnabled(!p.Enabled());
+              break;
+            case 12:
+              p.AddClip(MakeClips(-40.0f * value)[0]);
+              break;  // walk with other keys
             case 13:
               if (b->bones[4]) {
                 Remove(b->bones[4]->Object());
@@ -999,7 +1040,9 @@ TEST_F(LazyRotationsTest, PostedRotationsShowThePlainWritesBitsWhateverReadsAndW
                 b->bones[4] = &SceneObject::Create("Foot", &b->bones[3]->Object()).GetTransform();
               }
               break;
-            case 14: b->root->GetTransform().SetPosition({value, 0, -value}); break;
+            case 14:
+              b->root->GetTransform().SetPosition({value, 0, -value});
+              break;
           }
         }
       }

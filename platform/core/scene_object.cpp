@@ -65,7 +65,8 @@ Vec3 Transform::Position() const {
 
 Quat Transform::Rotation() const {
   Quat r = LocalRotation();
-  for (SceneObject* p = parent_; p; p = p->transform_.parent_) r = p->transform_.LocalRotation() * r;
+  for (SceneObject* p = parent_; p; p = p->transform_.parent_)
+    r = p->transform_.LocalRotation() * r;
   return glm::normalize(r);
 }
 

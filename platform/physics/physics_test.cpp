@@ -968,10 +968,10 @@ std::vector<std::string> TriggerCrowdTrace(bool keepNeighbours) {
   };
   std::vector<SceneObject*> zones;
   for (int i = 0; i < 4; ++i) {
-    SceneObject& z = i % 2 ? Box("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
-                                 {3, 2, 3}, 0, true)
-                           : Ball("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)},
-                                  1.5f, true);
+    SceneObject& z =
+        i % 2
+            ? Box("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)}, {3, 2, 3}, 0, true)
+            : Ball("Zone" + std::to_string(i), {number(-6, 6), 0, number(-6, 6)}, 1.5f, true);
     z.Add<Log>().trace = &trace;
     zones.push_back(&z);
   }

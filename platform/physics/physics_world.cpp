@@ -261,8 +261,8 @@ inline void PhysicsWorld::Impl::AttachStandalone(ColliderRec& r, int index) {
   r.boundsSet = false;
   r.poseStamp = ++stampCounter;
   if (r.trigger) {
-    triggersInWorld.insert(
-        std::lower_bound(triggersInWorld.begin(), triggersInWorld.end(), index), index);
+    triggersInWorld.insert(std::lower_bound(triggersInWorld.begin(), triggersInWorld.end(), index),
+                           index);
     r.nearbyKept = false;
   }
 }
@@ -461,8 +461,8 @@ void PhysicsWorld::Impl::RebuildStructure() {
 // pose, version and scale are written even when equal, as that path writes them; the centre seen
 // is left (the caller found it equal to the centre: only such comparisons read it). Inlined into
 // Sync: it runs for every moved collider.
-[[gnu::always_inline]] inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r,
-                                                                 uint64_t version, bool shapes) {
+[[gnu::always_inline]] inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r, uint64_t version,
+                                                                  bool shapes) {
   Vec3 position, scale;
   Quat rotation;
   PlaceCentre(*r.transform, r.c->center, position, rotation, scale);

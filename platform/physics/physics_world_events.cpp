@@ -67,9 +67,8 @@ inline bool PhysicsWorld::Impl::Touching(ColliderRec& a, ColliderRec& b) {
 void PhysicsWorld::Impl::FindTriggerOverlaps() {
   pairCandidates.clear();
   const std::span<const btDbvtVolume> changes = broadphase.Changes();
-  const bool treesChanged =
-      !keepNeighbours || broadphase.manyChanged || broadphase.unordered ||
-      broadphase.m_sets[0].m_leaves > 0;
+  const bool treesChanged = !keepNeighbours || broadphase.manyChanged || broadphase.unordered ||
+                            broadphase.m_sets[0].m_leaves > 0;
   for (int i : triggersInWorld) {
     ColliderRec& t = *colliders[static_cast<size_t>(i)];
     const btVector3 &lo = t.BoxLo(), &hi = t.BoxHi();

@@ -398,7 +398,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> nearby;
     uint64_t nearbyStamp = 0;
     bool nearbyKept = false;
-    btCollisionObject object;          // standalone: in the world; member: a probe for exact tests
+    btCollisionObject object;  // standalone: in the world; member: a probe for exact tests
   };
   struct BodyRec {
     Rigidbody* b = nullptr;

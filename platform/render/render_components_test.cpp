@@ -263,7 +263,6 @@ TEST(ParticleEmitter, LeavesTheGameRandomSequenceAlone) {
   EXPECT_EQ(Random::Range(0, 1000000), expected);
 }
 
-
 // Kept in the frame loop: its frames add its time one by one, as every emitter's did before they
 // were owed their frames.
 class ListedEmitter : public ParticleEmitter {
@@ -424,20 +423,33 @@ TEST(ParticleEmitter, OwedItsFramesItShowsTheBitsOfAnEmitterThatCountsEachFrame)
   SceneObject::Create("Late").Add<TwinActor>(script, Moment::Late);
   using M = Moment;
   script.steps = {
-      {203, M::Early, 1, Act::Remove},      {203, M::Late, 1, Act::Read},
-      {203, M::Render, 1, Act::Read},       {400, M::Early, 2, Act::Off},
-      {401, M::Late, 2, Act::Read},         {430, M::Between, 2, Act::Read},
-      {450, M::Late, 2, Act::On},           {800, M::Between, 2, Act::Lifetime, 0.3f},
+      {203, M::Early, 1, Act::Remove},
+      {203, M::Late, 1, Act::Read},
+      {203, M::Render, 1, Act::Read},
+      {400, M::Early, 2, Act::Off},
+      {401, M::Late, 2, Act::Read},
+      {430, M::Between, 2, Act::Read},
+      {450, M::Late, 2, Act::On},
+      {800, M::Between, 2, Act::Lifetime, 0.3f},
       {800, M::Between, 2, Act::Read},
-      {900, M::Late, 2, Act::Lifetime, 5},  {1250, M::Early, 2, Act::Read},
-      {100, M::Late, 3, Act::Hide},         {115, M::Render, 3, Act::Read},
-      {130, M::Early, 3, Act::Show},        {1000, M::Late, 3, Act::Remove},
-      {1000, M::Render, 3, Act::Read},      {500, M::Between, 4, Act::RemoveSoon, 0.1f},
-      {300, M::Early, 5, Act::Stop},        {350, M::Late, 5, Act::Play},
-      {360, M::Early, 5, Act::Burst, 7},    {600, M::Early, 5, Act::Off},
-      {640, M::Early, 5, Act::On},          {700, M::Late, 5, Act::Hide},
-      {720, M::Between, 5, Act::Lifetime, 2}, {760, M::Late, 5, Act::Show},
-      {40, M::Late, 0, Act::Lifetime, 3},   {60, M::Early, 0, Act::Burst, 5},
+      {900, M::Late, 2, Act::Lifetime, 5},
+      {1250, M::Early, 2, Act::Read},
+      {100, M::Late, 3, Act::Hide},
+      {115, M::Render, 3, Act::Read},
+      {130, M::Early, 3, Act::Show},
+      {1000, M::Late, 3, Act::Remove},
+      {1000, M::Render, 3, Act::Read},
+      {500, M::Between, 4, Act::RemoveSoon, 0.1f},
+      {300, M::Early, 5, Act::Stop},
+      {350, M::Late, 5, Act::Play},
+      {360, M::Early, 5, Act::Burst, 7},
+      {600, M::Early, 5, Act::Off},
+      {640, M::Early, 5, Act::On},
+      {700, M::Late, 5, Act::Hide},
+      {720, M::Between, 5, Act::Lifetime, 2},
+      {760, M::Late, 5, Act::Show},
+      {40, M::Late, 0, Act::Lifetime, 3},
+      {60, M::Early, 0, Act::Burst, 5},
   };
   for (int f = 495; f < 520; ++f) script.steps.push_back({f, M::Render, 4, Act::Read});
   const double lengths[] = {1.0 / 60, 1.0 / 60, 1.0 / 30, 0.004, 1.0 / 60, 0.05, 0, 1.0 / 60};
