@@ -15,9 +15,15 @@ peer=${PEER:-../shared/peer_bench/godot_play_workload}
 runs=${RUNS:-3}
 frames=${FRAMES:-3600}
 
-# Prints "cpu_seconds peak_kib" of one run of the command.
+# Prints "cpu_seconds peak_kib" of one run of the command: user + system CPU to the millisecond
+# (bash's own timing; /usr/bin/time prints hundredths only, a tenth of the 30-zombie figure) and
+# /usr/bin/time's peak memory.
 measure() {
-  /usr/bin/time -f '%U %S %M' "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%.2f %d\n", $1 + $2, $3}'
+  local TIMEFORMAT='%3U %3S' cpu
+  cpu=$( { time /usr/bin/time -o "/tmp/ff_rss_$$" -f '%M' "$@" >/dev/null 2>&1; } 2>&1)
+  awk -v cpu="$cpu" -v rss="$(tail -1 "/tmp/ff_rss_$$")" \
+    'BEGIN { split(cpu, t, " "); printf "%.3f %d\n", t[1] + t[2], rss }'
+  rm -f "/tmp/ff_rss_$$"
 }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
@@ -35,7 +41,7 @@ for z in "${counts[@]}"; do
   gc=$(cut -d' ' -f1 /tmp/ff_game_$$ | median); gm=$(cut -d' ' -f2 /tmp/ff_game_$$ | median)
   oc=$(cut -d' ' -f1 /tmp/ff_own_$$ | median); om=$(cut -d' ' -f2 /tmp/ff_own_$$ | median)
   awk -v z="$z" -v pc="$pc" -v pm="$pm" -v gc="$gc" -v gm="$gm" -v oc="$oc" -v om="$om" 'BEGIN {
-    printf "zombies=%d peer: %.2fs %dKiB | GameScene: %.2fs %dKiB (%.2fx less CPU, %.2fx less memory) | peer scene: %.2fs %dKiB (%.2fx less CPU)\n",
+    printf "zombies=%d peer: %.3fs %dKiB | GameScene: %.3fs %dKiB (%.2fx less CPU, %.2fx less memory) | peer scene: %.3fs %dKiB (%.2fx less CPU)\n",
       z, pc, pm, gc, gm, pc / gc, pm / gm, oc, om, (oc > 0 ? pc / oc : 0) }'
   rm -f /tmp/ff_peer_$$ /tmp/ff_game_$$ /tmp/ff_own_$$
 done
