@@ -140,23 +140,6 @@ float Clip::Length() const {
   return last;
 }
 
-const std::vector<uint8_t>& Clip::FindLoneRotations() const {
-  loneRotations_.assign(tracks_.size(), 0);
-  for (size_t i = 0; i < tracks_.size(); ++i) {
-    const Track& t = tracks_[i];
-    if (t.kind != TrackKind::Rotation || t.values.empty()) continue;
-    const bool unit = std::all_of(t.values.begin(), t.values.end(), [](const Vec4& v) {
-      const float d = lanes::QuatDot(lanes::Load(v), lanes::Load(v));
-      return d > 0.5f && d < 2.0f;  // false for NaN too
-    });
-    const bool alone = std::none_of(tracks_.begin(), tracks_.end(), [&](const Track& o) {
-      return &o != &t && o.kind == t.kind && o.path == t.path;
-    });
-    loneRotations_[i] = unit && alone;
-  }
-  return loneRotations_;
-}
-
 Clip& Clip::SetWrapMode(WrapMode mode) {
   wrapMode_ = mode == WrapMode::Default ? WrapMode::Once : mode;
   return *this;
@@ -164,7 +147,6 @@ Clip& Clip::SetWrapMode(WrapMode mode) {
 
 Track& Clip::NewTrack(std::string path, TrackKind kind, std::string property) {
   keptTracks_ = 0;  // kept samples have a track too few
-  loneRotations_.clear();
   keptAsked_ = keptFound_ = keptPaused_ = 0;
   keptTimes_.clear();
   kept_.clear();

@@ -70,11 +70,6 @@ class Clip {
   WrapMode GetWrapMode() const { return wrapMode_; }
   Clip& SetWrapMode(WrapMode mode);
   const std::vector<Track>& Tracks() const { return tracks_; }
-  // Per track: a rotation of keys near unit length whose path no other rotation track of the
-  // clip names, so every sample of it alone has a rotation of its own (worked out once).
-  const std::vector<uint8_t>& LoneRotations() const {
-    return loneRotations_.size() == tracks_.size() ? loneRotations_ : FindLoneRotations();
-  }
   // The samples of times asked for lately are kept, a sample per track (as SampleLanes gives
   // it): players that run in step (started together at one speed, or on the same frame steps
   // at different times) ask for the same times. Kept(time) gives the slot of `time`: filled, or
@@ -105,13 +100,11 @@ class Clip {
   static constexpr size_t kKeptTimes = 1024;
   static constexpr uint32_t kNoTime = 0x7fc00000u;  // a NaN: no time is kept under it
   KeptSlot FirstKept(float time) const;             // makes the slots
-  const std::vector<uint8_t>& FindLoneRotations() const;
-  mutable size_t keptTracks_ = 0;  // the slots' sample count; 0: no slots yet
+  mutable size_t keptTracks_ = 0;                   // the slots' sample count; 0: no slots yet
   // Players rarely in step (e.g. walkers at speeds of their own) do not pay for the slots: a
   // clip whose asks seldom find their time stops asking for a while.
   static constexpr uint32_t kKeptRound = 512, kKeptPause = 8192;
   mutable uint32_t keptAsked_ = 0, keptFound_ = 0, keptPaused_ = 0;
-  mutable std::vector<uint8_t> loneRotations_;
   mutable std::vector<uint32_t> keptTimes_;  // the time of each slot
   mutable std::vector<Vec4> kept_;
 };

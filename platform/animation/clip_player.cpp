@@ -1,7 +1,6 @@
 #include "platform/animation/clip_player.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -14,35 +13,6 @@
 #include "platform/math/lanes.h"
 
 namespace ff {
-
-namespace {
-uint64_t gPostingTokens = 0;
-// Weights far above those whose weighed samples round to nothing.
-constexpr float kMinPostedWeight = 1e-6f;
-// Samples a bone whose posting was read is written at once before it is posted again.
-constexpr uint32_t kWrittenSamples = 64;
-
-// A lone clip's pose of one track as Accumulate and ApplyChannels make it: the sample weighed
-// into a zero sum, divided by the weight.
-__m128 LoneTrackPose(const Track& track, float time, float weight, size_t& cursor) {
-  const __m128 v = track.SampleLanes(time, cursor);
-  const __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(v, lanes::Splat(weight)));
-  return _mm_div_ps(sum, lanes::Splat(0.0f + weight));
-}
-
-Quat SolvePosting(PostedRotation& p, const Quat& current) {
-  const __m128 pose =
-      LoneTrackPose(*static_cast<const Track*>(p.source), p.time, p.weight, p.cursor);
-  lanes::Store(p.pose, pose);
-  Quat r = current;
-  lanes::PoseRotation(pose, r);
-  return r;
-}
-
-bool SameBits(const Quat& a, const Quat& b) {
-  return std::bit_cast<std::array<uint32_t, 4>>(a) == std::bit_cast<std::array<uint32_t, 4>>(b);
-}
-}  // namespace
 
 // ---------------------------------------------------------------- ClipState
 
@@ -111,7 +81,6 @@ float ClipState::SampleTime() const {
 
 ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   if (name.empty()) name = newClip->Name();
-  SettleAll();  // postings point into the clips
   ClipState* state = State(name);
   if (!state) state = states_.emplace_back(std::make_unique<ClipState>()).get();
   state->name_ = std::move(name);
@@ -125,14 +94,12 @@ ClipState& ClipPlayer::AddClip(ClipRef newClip, std::string name) {
   for (const Track& track : tracks) state->channels_.push_back(ChannelFor(track));
   if (channels_.size() > known) namers_.push_back(state->clip_);
   state->cursors_.assign(tracks.size(), 0);
-  state->clip_->LoneRotations();  // worked out before any sample
   lonePose_ = {};
   held_ = {};
   return *state;
 }
 
 void ClipPlayer::RemoveClip(std::string_view name) {
-  SettleAll();
   std::erase_if(states_, [&](const std::unique_ptr<ClipState>& s) { return s->name_ == name; });
   lonePose_ = {};
   held_ = {};
@@ -157,7 +124,6 @@ int ClipPlayer::ChannelFor(const Track& track) {
   Channel& c = channels_.emplace_back();
   c.named = &track;
   c.kind = track.kind;
-  c.token = ++gPostingTokens;
   return static_cast<int>(channels_.size() - 1);
 }
 
@@ -302,16 +268,10 @@ bool ClipPlayer::HeldStep(float dt) {
     return false;
   const double time = s.time_ + static_cast<double>(dt) * s.speed_;
   if (!HoldsItsEnd(s, held_.length, time)) return false;
-  // A bone of several channels (e.g. its position and rotation, in a row) is looked at once.
-  const Channel* checked = nullptr;
   for (const Channel& c : channels_) {
     if (c.weight <= 0) continue;
-    if (checked && c.bone == checked->bone && c.target.GetHandle() == checked->target.GetHandle() &&
-        c.shownVersion == checked->shownVersion)
-      continue;
     if (!c.bone || !ResolveHandle(c.target.GetHandle()) || c.bone->Version() != c.shownVersion)
       return false;
-    checked = &c;
   }
   s.time_ = time;
   return true;
@@ -449,16 +409,12 @@ bool ClipPlayer::SamplePose(const WeightTally& tally) {
         pose.weightBits == lonePose_.weightBits)
       return ApplyChannels();
     ClearSums();
-    ++samples_;
-    // A pose held at the end stays: written once, it lets the player hold (HoldIfSettled).
-    Accumulate(*only, t,
-               lazyRotations && only->effectiveWeight_ >= kMinPostedWeight &&
-                   !HoldsItsEnd(*only, only->Length(), only->time_));
+    Accumulate(*only, t);
     lonePose_ = pose;
   } else {
     ClearSums();
     for (auto& s : states_)
-      if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s, s->SampleTime(), false);
+      if (s->enabled_ && s->effectiveWeight_ > 0) Accumulate(*s, s->SampleTime());
     lonePose_ = {};
   }
   return ApplyChannels();
@@ -515,44 +471,19 @@ bool ClipPlayer::ComputeWeights(const WeightTally& tally, ClipState*& only) {
   return true;
 }
 
-void ClipPlayer::Accumulate(ClipState& state, float t, bool post) {
+void ClipPlayer::Accumulate(ClipState& state, float t) {
   const Clip& clip = *state.clip_;
   const std::vector<Track>& tracks = clip.Tracks();
   // Players in step with another of this clip find the samples of this time kept.
   const Clip::KeptSlot kept = clip.Kept(t);
-  const bool fill = kept.samples && !kept.filled;  // every track's sample goes into the slot
-  const uint8_t* lone = clip.LoneRotations().data();
   for (size_t i = 0; i < tracks.size(); ++i) {
     Channel& c = channels_[static_cast<size_t>(state.channels_[i])];
     __m128 v;
-    bool sampled = false;
-    // (The difference wraps: it stays right however long the player runs.)
-    if (post && lone[i] && static_cast<int32_t>(c.writtenUntil - samples_) <= 0) {
-      if (fill) {
-        v = tracks[i].SampleLanes(t, state.cursors_[i]);
-        lanes::Store(kept.samples[i], v);
-        sampled = true;
-      }
-      // The usual case: the next posting of a row.
-      if (c.posted && ResolveHandle(c.target.GetHandle()) &&
-          c.bone->Repost(c.token, &clip, &tracks[i], t, state.effectiveWeight_)) {
-        c.postedNow = true;
-        c.postedTrack = &tracks[i];
-        c.postedTime = t;
-        c.postedWeight = state.effectiveWeight_;
-        c.weight += state.effectiveWeight_;
-        continue;
-      }
-      if (Post(c, state, i, t)) continue;
-    }
-    if (c.posted) Settle(c);
-    if (!sampled) {
-      if (kept.filled) {
-        v = lanes::Load(kept.samples[i]);
-      } else {
-        v = tracks[i].SampleLanes(t, state.cursors_[i]);
-        if (kept.samples) lanes::Store(kept.samples[i], v);
-      }
+    if (kept.filled) {
+      v = lanes::Load(kept.samples[i]);
+    } else {
+      v = tracks[i].SampleLanes(t, state.cursors_[i]);
+      if (kept.samples) lanes::Store(kept.samples[i], v);
     }
     if (c.kind == TrackKind::Rotation) {
       // Keep every quaternion in the first one's hemisphere so the weighted sum blends.
@@ -580,21 +511,6 @@ bool ClipPlayer::ApplyChannels() {
   bool quiet = true;
   for (Channel& c : channels_) {
     if (c.weight <= 0) continue;
-    if (c.posted) {
-      if (c.postedNow) {
-        c.postedNow = false;
-        quiet = false;
-        continue;
-      }
-      // The posted pose again (its sums are kept): still posted, it is what a write would leave.
-      if (c.bone && ResolveHandle(c.target.GetHandle())) {
-        const PostedRotation* p = c.bone->Posting(c.token);
-        if (p && p->solve) continue;
-      }
-      Settle(c);
-      lanes::Store(c.sum, lanes::Load(c.applied));  // pose / 1 is the pose
-      c.weight = 1;
-    }
     // The transform found last is kept while its object lives: a registry check rather than a
     // path search.
     Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
@@ -616,8 +532,7 @@ bool ClipPlayer::ApplyChannels() {
     quiet = false;
     // Divided by its length, then normalized as the transform's own setter would.
     Quat r;
-    c.rotationOfApplied = lanes::PoseRotation(v, r);
-    if (c.rotationOfApplied)
+    if (lanes::PoseRotation(v, r))
       tr.SetNormalizedLocalRotation(r);  // taken as it is: LocalRotation() is r
     else
       r = tr.LocalRotation();
@@ -625,64 +540,6 @@ bool ClipPlayer::ApplyChannels() {
     c.appliedRotation = r;
   }
   return quiet;
-}
-
-// Every later pose of a lone clip posted in a row, with nothing written to the bone between,
-// leaves the rotation of the last one to the bit, whether or not each would have been written: a
-// pose equal to the last applied gives its rotation again (sums from a zero never hold a -0), so
-// only the last needs working out. A row starts on a bone that shows the rotation of the last
-// applied pose; the version moves at every posting.
-bool ClipPlayer::Post(Channel& c, const ClipState& state, size_t i, float t) {
-  Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : FindTarget(c);
-  if (!bone) return false;
-  if (c.posted) {
-    const PostedRotation* p = bone->Posting(c.token);
-    if (!p || !p->solve) return false;  // read or written over since: Settle
-  } else if (!c.rotationOfApplied || !SameBits(bone->LocalRotation(), c.appliedRotation)) {
-    return false;
-  }
-  const Track& track = state.clip_->Tracks()[i];
-  PostedRotation& p = bone->PostRotation(c.token);
-  p.solve = &SolvePosting;
-  if (p.keep.get() != state.clip_.get()) p.keep = state.clip_;
-  if (!c.posted) p.cursor = state.cursors_[i];
-  p.source = &track;
-  p.time = t;
-  p.weight = state.effectiveWeight_;
-  c.posted = c.postedNow = true;
-  c.postedTrack = &track;
-  c.postedTime = t;
-  c.postedWeight = state.effectiveWeight_;
-  c.weight += state.effectiveWeight_;
-  return true;
-}
-
-void ClipPlayer::Settle(Channel& c) {
-  c.posted = c.postedNow = false;
-  Transform* bone = c.bone && ResolveHandle(c.target.GetHandle()) ? c.bone : nullptr;
-  PostedRotation* p = bone ? bone->Posting(c.token) : nullptr;
-  __m128 pose;
-  if (p) {
-    if (p->solve)
-      bone->SolvePosted();  // the rotation the posting's update would have written
-    else
-      c.writtenUntil = samples_ + kWrittenSamples;
-    pose = lanes::Load(p->pose);
-    bone->EndPosting();
-  } else {
-    // Posted over, or the bone is gone: the pose is worked out again.
-    c.writtenUntil = samples_ + kWrittenSamples;
-    size_t cursor = 0;
-    pose = LoneTrackPose(*c.postedTrack, c.postedTime, c.postedWeight, cursor);
-  }
-  lanes::Store(c.applied, pose);
-  c.rotationOfApplied = lanes::PoseRotation(pose, c.appliedRotation);
-  if (!c.rotationOfApplied && bone) c.appliedRotation = bone->LocalRotation();  // as a write would
-}
-
-void ClipPlayer::SettleAll() {
-  for (Channel& c : channels_)
-    if (c.posted) Settle(c);
 }
 
 bool ClipPlayer::ApplyValue(const Channel& c, Transform& tr, const Vec4& v) {

@@ -84,10 +84,6 @@ class ClipPlayer : public Component {
   ClipRef clip;  // the default clip, played at start when playAutomatically
   bool playAutomatically = true;
   bool alwaysAnimate = false;  // animate when off screen too (every player animates headless)
-  // A lone clip's bone rotations are posted to their transforms and worked out at their first
-  // read, to the same bits (bones that are read between updates go back to plain writes). Off:
-  // every pose is written at once.
-  bool lazyRotations = true;
 
   // Adds a clip under its own name (or the given one); a clip of the same name is replaced.
   ClipState& AddClip(ClipRef clip, std::string name = {});
@@ -145,20 +141,6 @@ class ClipPlayer : public Component {
     Vec4 applied{std::numeric_limits<float>::quiet_NaN()};
     Quat appliedRotation{1, 0, 0, 0};
     uint64_t shownVersion = 0;  // the bone's version when a held pose found it as posed
-    // appliedRotation is the rotation of the pose `applied` (as its write made it), so a bone that
-    // still shows it takes any later pose of a lone clip to the same bits, written or not.
-    bool rotationOfApplied = false;
-    // The pose was posted to the bone (PostedRotation under `token`): applied, appliedRotation and
-    // the sums are the posting's, taken back by Settle.
-    bool posted = false;
-    bool postedNow = false;  // in this sample
-    // A posting was read before the next update: the bone is written at once until this sample
-    // (samples_), as a bone read every frame gains nothing from posting.
-    uint32_t writtenUntil = 0;
-    uint64_t token = 0;
-    const Track* postedTrack = nullptr;
-    float postedTime = 0;
-    float postedWeight = 0;
   };
   ClipState* Require(std::string_view name, const char* operation);
   int ChannelFor(const Track& track);
@@ -179,12 +161,7 @@ class ClipPlayer : public Component {
   // one (the usual case), else nullptr.
   bool ComputeWeights(const WeightTally& tally, ClipState*& only);
   void ClearSums();
-  // post: a lone clip's rotations may be posted rather than summed (see lazyRotations).
-  void Accumulate(ClipState& state, float time, bool post);
-  bool Post(Channel& channel, const ClipState& state, size_t track, float time);
-  // Takes a posted pose back (worked out now if still posted): the channel is as if written.
-  void Settle(Channel& channel);
-  void SettleAll();
+  void Accumulate(ClipState& state, float time);
   // true: nothing was written, and every channel with weight is a bone found (no property).
   bool ApplyChannels();
   // A held pose (below) is still what the bones show: the update would change nothing.
@@ -219,7 +196,6 @@ class ClipPlayer : public Component {
   };
   std::vector<SyncedLayer> synced_;
   std::vector<std::string> warned_;  // missing clip names already reported
-  uint32_t samples_ = 0;             // poses made (SamplePose calls that sampled)
 };
 
 }  // namespace ff

@@ -8,20 +8,18 @@
 #include "platform/core/log.h"
 
 namespace ff {
+namespace {
+uint64_t gTransformVersion = 1;
+}
 
 // ---------------------------------------------------------------- Transform
 
-PostedRotation& Transform::PostRotation(uint64_t owner) {
-  if (posted_.solve && posted_.owner != owner) SolvePosted();
-  posted_.owner = owner;
-  Touch();
-  return posted_;
+void Transform::Touch() {
+  version_ = ++gTransformVersion;
 }
 
-void Transform::SolvePosted() const {
-  auto solve = posted_.solve;
-  posted_.solve = nullptr;
-  localRotation_ = solve(posted_, localRotation_);
+uint64_t Transform::LatestVersion() {
+  return gTransformVersion;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -29,13 +27,10 @@ void Transform::SetLocalPosition(Vec3 p) {
   Touch();
 }
 void Transform::SetLocalRotation(Quat r) {
-  // A posting is worked out before it is written over: its poster takes its result back.
-  if (posted_.solve) SolvePosted();
   localRotation_ = glm::normalize(r);
   Touch();
 }
 void Transform::SetNormalizedLocalRotation(Quat r) {
-  if (posted_.solve) SolvePosted();
   localRotation_ = r;
   Touch();
 }
@@ -45,7 +40,7 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(LocalRotation());
+  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
   return glm::scale(m, localScale_);
 }
 
@@ -64,9 +59,8 @@ Vec3 Transform::Position() const {
 }
 
 Quat Transform::Rotation() const {
-  Quat r = LocalRotation();
-  for (SceneObject* p = parent_; p; p = p->transform_.parent_)
-    r = p->transform_.LocalRotation() * r;
+  Quat r = localRotation_;
+  for (SceneObject* p = parent_; p; p = p->transform_.parent_) r = p->transform_.localRotation_ * r;
   return glm::normalize(r);
 }
 
@@ -86,7 +80,6 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 void Transform::SetRotation(Quat r) {
-  if (posted_.solve) SolvePosted();
   if (!parent_) {
     localRotation_ = glm::normalize(r);
   } else {
@@ -124,7 +117,7 @@ void Transform::Translate(Vec3 delta) {
   SetPosition(Position() + delta);
 }
 void Transform::Rotate(Vec3 eulerDegrees) {
-  SetLocalRotation(LocalRotation() * math::Euler(eulerDegrees));
+  SetLocalRotation(localRotation_ * math::Euler(eulerDegrees));
 }
 void Transform::LookAt(Vec3 target, Vec3 up) {
   Vec3 d = target - Position();

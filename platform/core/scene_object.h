@@ -17,22 +17,6 @@ namespace ff {
 
 class SceneObject;
 
-// A local rotation an animation has posted but not yet worked out: its first read works it out
-// (headless, most animated bones are read by nothing between frames). The version moved at the
-// posting, as for a write. The poster gives the fields their meaning; `keep` holds what `source`
-// points into, so a posting outlives its poster.
-struct PostedRotation {
-  // Set while the rotation is still to be worked out: gives it (`current` if there is none).
-  Quat (*solve)(PostedRotation&, const Quat& current) = nullptr;
-  uint64_t owner = 0;  // the poster's token, until the poster takes the result back (0: none)
-  std::shared_ptr<const void> keep;
-  const void* source = nullptr;
-  float time = 0;
-  float weight = 0;
-  size_t cursor = 0;
-  Vec4 pose{0};  // what solve worked the rotation out from, for the poster
-};
-
 // Position, rotation and scale relative to the parent, and the parent/children hierarchy.
 class Transform {
  public:
@@ -41,12 +25,9 @@ class Transform {
   SceneObject& Object() const { return owner_; }
 
   Vec3 LocalPosition() const { return localPosition_; }
-  Quat LocalRotation() const {
-    if (posted_.solve) SolvePosted();
-    return localRotation_;
-  }
+  Quat LocalRotation() const { return localRotation_; }
   Vec3 LocalScale() const { return localScale_; }
-  Vec3 LocalEulerAngles() const { return math::EulerAngles(LocalRotation()); }
+  Vec3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalPosition(Vec3 p);
   void SetLocalRotation(Quat r);
   // Takes r as it is: for the animation, which has just normalized it exactly as
@@ -93,46 +74,21 @@ class Transform {
   // Bumped on every change of this transform or any ancestor; lets services cache poses.
   uint64_t Version() const;
   // The newest version of any transform: unchanged means no transform anywhere has moved.
-  static uint64_t LatestVersion() { return latestVersion_; }
-
-  // Posts a local rotation for `owner` (see PostedRotation) and moves the version; the caller
-  // fills the posting in. Another owner's posting still to be worked out is worked out first.
-  PostedRotation& PostRotation(uint64_t owner);
-  // The next posting of `owner` in a row (its last still to be worked out, from the same `keep`):
-  // the fields given, the version moved. false: nothing done.
-  bool Repost(uint64_t owner, const void* keep, const void* source, float time, float weight) {
-    if (!posted_.solve || posted_.owner != owner || posted_.keep.get() != keep) return false;
-    posted_.source = source;
-    posted_.time = time;
-    posted_.weight = weight;
-    Touch();
-    return true;
-  }
-  // The posting of `owner` (still to be worked out, or its result kept), else nullptr.
-  PostedRotation* Posting(uint64_t owner) {
-    return posted_.owner == owner && owner != 0 ? &posted_ : nullptr;
-  }
-  // Works a posted rotation out now (the local rotation is then the posted one).
-  void SolvePosted() const;
-  // The owner has taken the result back.
-  void EndPosting() { posted_.owner = 0; }
-  bool RotationPosted() const { return posted_.solve != nullptr; }  // still to be worked out
+  static uint64_t LatestVersion();
 
  private:
   friend class SceneObject;
   friend class Engine;
-  void Touch() { version_ = ++latestVersion_; }
-  static inline uint64_t latestVersion_ = 1;
+  void Touch();
   SceneObject& owner_;
   SceneObject* parent_ = nullptr;  // hierarchy links, kept right by the engine
   std::vector<SceneObject*> children_;
   Vec3 localPosition_{0};
-  mutable Quat localRotation_{1, 0, 0, 0};  // a posting's rotation lands here at its first read
+  Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   uint64_t version_ = 1;
   mutable Mat4 world_{1};  // cached world matrix, valid while worldVersion_ == Version()
   mutable uint64_t worldVersion_ = 0;
-  mutable PostedRotation posted_;
 };
 
 class SceneObject : public Entity {
