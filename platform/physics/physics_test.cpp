@@ -1350,24 +1350,38 @@ TEST(RigidbodyTest, BodyMeetsTheWorldOnlyWhileItHasColliders) {
   EXPECT_LT(crate.GetTransform().Position().y, -0.5f);
 }
 
-// A collider on a child of a body is not part of it, but follows it: after each step, rays meet
-// it where the body has just carried it.
-TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
-  EngineWith<PhysicsWorld> engine;
+namespace {
+// A body flying along z at 5 m/s without gravity, for the colliders below it.
+SceneObject& FlyingDrone() {
   SceneObject& drone = SceneObject::Create("Drone");
   auto& rb = drone.Add<Rigidbody>();
   rb.useGravity = false;
   rb.velocity = {0, 0, 5};
+  return drone;
+}
+
+// A ray from above meets o's ball (radius 0.25) on its top; one 0.3 behind it meets nothing.
+void ExpectBallFound(const SceneObject& o, int frame) {
+  const Vec3 at = o.GetTransform().Position();
+  auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
+  ASSERT_TRUE(hit) << o.Name() << " frame " << frame;
+  EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << o.Name() << " frame " << frame;
+  EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
+      << o.Name() << " frame " << frame;
+}
+}  // namespace
+
+// A collider on a child of a body is not part of it, but follows it: after each step, rays meet
+// it where the body has just carried it.
+TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
+  EngineWith<PhysicsWorld> engine;
+  SceneObject& drone = FlyingDrone();
   SceneObject& pod = SceneObject::Create("Pod", &drone);
   pod.GetTransform().SetLocalPosition({2, 0, 0});
   pod.Add<SphereCollider>().radius = 0.25f;
   for (int i = 0; i < 20; ++i) {
     engine.Frame(kStep);
-    const Vec3 at = pod.GetTransform().Position();
-    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
-    ASSERT_TRUE(hit) << "frame " << i;
-    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f);
-    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll));
+    ExpectBallFound(pod, i);
   }
   EXPECT_GT(drone.GetTransform().Position().z, 1.0f);
 }
@@ -1376,22 +1390,11 @@ TEST(RigidbodyTest, ChildColliderIsFoundWhereItsBodyJustMoved) {
 // body registering then) is found where the body's step leaves it.
 TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) {
   EngineWith<PhysicsWorld> engine;
-  SceneObject& drone = SceneObject::Create("Drone");
-  auto& rb = drone.Add<Rigidbody>();
-  rb.useGravity = false;
-  rb.velocity = {0, 0, 5};
+  SceneObject& drone = FlyingDrone();
   SceneObject::Create("Light", &drone);  // a child without colliders
   SceneObject& pod = SceneObject::Create("Pod");
   pod.GetTransform().SetPosition({2, 0, -3});
   pod.Add<SphereCollider>().radius = 0.25f;
-  auto found = [&](int frame) {
-    const Vec3 at = pod.GetTransform().Position();
-    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
-    ASSERT_TRUE(hit) << "frame " << frame;
-    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << "frame " << frame;
-    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
-        << "frame " << frame;
-  };
   for (int i = 0; i < 30; ++i) {
     if (i == 5) {
       pod.GetTransform().SetParent(&drone.GetTransform(), false);
@@ -1399,7 +1402,7 @@ TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) 
     }
     if (i == 20) pod.GetTransform().SetParent(nullptr);
     engine.Frame(kStep);
-    found(i);
+    ExpectBallFound(pod, i);
   }
   EXPECT_GT(pod.GetTransform().Position().z, 1.0f);  // it flew with the drone for a while
 }
@@ -1409,22 +1412,11 @@ TEST(RigidbodyTest, ColliderParentedUnderAFlyingBodyIsFoundWhereTheBodyTakesIt) 
 // leaves it.
 TEST(RigidbodyTest, ColliderAddedBelowAFlyingBodyIsFoundWhereTheBodyTakesIt) {
   EngineWith<PhysicsWorld> engine;
-  SceneObject& drone = SceneObject::Create("Drone");
-  auto& rb = drone.Add<Rigidbody>();
-  rb.useGravity = false;
-  rb.velocity = {0, 0, 5};
+  SceneObject& drone = FlyingDrone();
   SceneObject& arm = SceneObject::Create("Arm", &drone);
   arm.GetTransform().SetLocalPosition({2, 0, 0});
   SceneObject& tip = SceneObject::Create("Tip");
   SphereCollider* armBall = nullptr;
-  auto found = [&](SceneObject& o, int frame) {
-    const Vec3 at = o.GetTransform().Position();
-    auto hit = Physics::RayCast(at + Vec3(0, 5, 0), {0, -1, 0}, 10, Layers::kAll);
-    ASSERT_TRUE(hit) << o.Name() << " frame " << frame;
-    EXPECT_NEAR(hit->point.y, at.y + 0.25f, 1e-4f) << o.Name() << " frame " << frame;
-    EXPECT_FALSE(Physics::RayCast(at + Vec3(0, 5, -0.3f), {0, -1, 0}, 10, Layers::kAll))
-        << o.Name() << " frame " << frame;
-  };
   for (int i = 0; i < 40; ++i) {
     if (i == 5) {
       armBall = &arm.Add<SphereCollider>();
@@ -1440,8 +1432,8 @@ TEST(RigidbodyTest, ColliderAddedBelowAFlyingBodyIsFoundWhereTheBodyTakesIt) {
       tip.GetTransform().SetLocalPosition({0, 3, 0});
     }
     engine.Frame(kStep);
-    if (i >= 5 && i < 15) found(arm, i);
-    if (i >= 25) found(tip, i);
+    if (i >= 5 && i < 15) ExpectBallFound(arm, i);
+    if (i >= 25) ExpectBallFound(tip, i);
   }
   EXPECT_GT(tip.GetTransform().Position().z, 3.0f);  // it flew with the drone
 }
