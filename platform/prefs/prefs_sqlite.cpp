@@ -58,7 +58,19 @@ class SqlitePrefs : public PrefsStore {
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
         " ival INTEGER, fval REAL, sval TEXT);";
-    if (s) s = Exec(setup);
+    // A file with nothing in it yet is set up without syncs (the switch to WAL alone goes through a
+    // rollback journal with four). Interrupted, that leaves an empty, a table-less or a damaged
+    // file, which opening handles; every write after the setup is made as on any other file.
+    const char* setupEmpty =
+        "PRAGMA synchronous=OFF;"
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+        " ival INTEGER, fval REAL, sval TEXT);"
+        "PRAGMA synchronous=NORMAL;";
+    if (s) {
+      Result<bool> empty = Empty();
+      s = !empty ? Result<>(empty) : Exec(*empty ? setupEmpty : setup);
+    }
     if (s) s = Check();
     if (s) s = Load();
     if (s) s = Prepare();
@@ -168,6 +180,17 @@ class SqlitePrefs : public PrefsStore {
       return f;
     }
     return {};
+  }
+
+  // Whether the database has no page yet (a file just made, or left empty).
+  Result<bool> Empty() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_count;", -1, &st, nullptr) != SQLITE_OK)
+      return Failed();
+    const bool row = sqlite3_step(st) == SQLITE_ROW;
+    Result<bool> empty = row ? Result<bool>(sqlite3_column_int64(st, 0) == 0) : Failed();
+    sqlite3_finalize(st);
+    return empty;
   }
 
   Result<> Check() {
