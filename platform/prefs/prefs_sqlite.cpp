@@ -58,11 +58,13 @@ class SqlitePrefs : public PrefsStore {
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
         " ival INTEGER, fval REAL, sval TEXT);";
-    // A file with nothing in it yet is set up without syncs (the switch to WAL alone goes through a
-    // rollback journal with four). Interrupted, that leaves an empty, a table-less or a damaged
-    // file, which opening handles; every write after the setup is made as on any other file.
+    // A file with nothing in it yet is set up without syncs and without a rollback journal file
+    // (the switch to WAL writes its first page through one, with four syncs). Interrupted, that
+    // leaves an empty, a table-less or a damaged file, which opening handles; every write after
+    // the setup is made as on any other file.
     const char* setupEmpty =
         "PRAGMA synchronous=OFF;"
+        "PRAGMA journal_mode=MEMORY;"
         "PRAGMA journal_mode=WAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
         " ival INTEGER, fval REAL, sval TEXT);"
