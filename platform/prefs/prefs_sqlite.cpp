@@ -72,6 +72,9 @@ class SqlitePrefs : public PrefsStore {
     if (s) {
       Result<bool> empty = Empty();
       s = !empty ? Result<>(empty) : Exec(*empty ? setupEmpty : setup);
+      // Where WAL can't be had (no shared memory there), the journal is a file again, as it would
+      // have stayed.
+      if (s && *empty && !InWal()) s = Exec("PRAGMA journal_mode=DELETE;");
     }
     if (s) s = Check();
     if (s) s = Load();
@@ -193,6 +196,16 @@ class SqlitePrefs : public PrefsStore {
     Result<bool> empty = row ? Result<bool>(sqlite3_column_int64(st, 0) == 0) : Failed();
     sqlite3_finalize(st);
     return empty;
+  }
+
+  bool InWal() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode;", -1, &st, nullptr) != SQLITE_OK) return false;
+    const bool wal = sqlite3_step(st) == SQLITE_ROW &&
+                     sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                     "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
   }
 
   Result<> Check() {
