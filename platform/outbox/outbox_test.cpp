@@ -18,6 +18,7 @@
 
 #include "platform/core/engine_with.h"
 #include "platform/core/log.h"
+#include "platform/prefs/file_access_test_support.h"
 #include "platform/web/web_service.h"
 #include "platform/web/web_test_support.h"
 
@@ -169,6 +170,51 @@ TEST(OutboxStore, OldestFollowsAddsAndRemovesAfterBeingFoundEmpty) {
     EXPECT_EQ(store->Oldest()->body, "n=3") << file;
     EXPECT_EQ(store->Count(), 1u) << file;
   }
+}
+
+// A run that posts nothing leaves no file behind; the first post makes it, before it is sent.
+TEST_F(OutboxTest, NoFileUntilTheFirstPost) {
+  ServerUp(false);
+  engine.Frames(3);
+  EXPECT_EQ(outbox.Pending(), 0u);
+  EXPECT_TRUE(fs::is_empty(fs::path(folder.File()).parent_path()));
+  size_t keptWhenSent = 0;
+  web.answer = [&](const WebJob&) {
+    keptWhenSent = OpenOutboxFile(folder.File())->Count();
+    return std::optional<FakeWebTransport::Reply>({0, ""});
+  };
+  static_cast<void>(outbox.Post(kUrl, "n=1", kType));
+  EXPECT_TRUE(fs::exists(folder.File()));
+  engine.Frames(2);
+  EXPECT_EQ(keptWhenSent, 1u);
+  EXPECT_EQ(OpenOutboxFile(folder.File())->Oldest()->body, "n=1");
+}
+
+// A folder the file can't be made in is reported when the outbox is opened, not at the first post;
+// the run's entries are then kept in memory.
+TEST(OutboxStore, AFolderThatCantTakeTheFileIsReportedAtOnce) {
+  TempFolder folder;
+  Engine engine;  // for the log
+  const fs::path dir = fs::path(folder.File()).parent_path();
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  std::unique_ptr<OutboxStore> store;
+  size_t linesBefore = 0;
+  {
+    ff::testing::FileModesApply modes;
+    if (!modes.Holds()) {
+      fs::permissions(dir, fs::perms::owner_all);
+      GTEST_SKIP() << "file modes can't be made to hold for this test";
+    }
+    linesBefore = Log::Book().Lines().size();
+    store = OpenOutboxFile(folder.File());
+  }
+  fs::permissions(dir, fs::perms::owner_all);
+  ASSERT_EQ(Log::Book().Lines().size(), linesBefore + 1);
+  EXPECT_EQ(Log::Book().Lines().back().level, LogLevel::Error);
+  EXPECT_NE(Log::Book().Lines().back().text.find("can't be used"), std::string::npos);
+  ASSERT_TRUE(store->Add(kUrl, "n=1", kType).Ok());
+  EXPECT_EQ(store->Count(), 1u);
+  EXPECT_FALSE(fs::exists(folder.File()));  // in memory: the folder is writable again by now
 }
 
 TEST(OutboxStore, KeepsTheNewestThousandAndWarnsOfTheDropped) {

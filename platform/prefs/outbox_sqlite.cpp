@@ -1,6 +1,8 @@
 // The outbox file: one SQLite table, WAL mode with full syncs (an entry is a player's game; it
 // must outlive a power cut as well as a killed process).
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -171,15 +173,9 @@ class SqliteOutbox : public OutboxStore {
   mutable bool knownEmpty_ = false;  // the last Oldest found no entry, and none was added since
 };
 
-}  // namespace
-
-std::unique_ptr<OutboxStore> MemoryOutbox() {
-  return std::make_unique<MemoryOutboxStore>();
-}
-
-std::unique_ptr<OutboxStore> OpenOutboxFile(const std::string& path) {
+// The outbox file, opened (made when missing) now.
+std::unique_ptr<OutboxStore> OpenNow(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   auto store = std::make_unique<SqliteOutbox>();
   Result<> opened = store->Open(path);
   if (!opened && (store->Code() == SQLITE_CORRUPT || store->Code() == SQLITE_NOTADB)) {
@@ -196,6 +192,48 @@ std::unique_ptr<OutboxStore> OpenOutboxFile(const std::string& path) {
     return MemoryOutbox();
   }
   return store;
+}
+
+// An outbox whose file isn't there yet: empty, and the file is made by the first entry. Most runs
+// post nothing, and then nothing is written (making the file costs several syncs).
+class DeferredOutbox : public OutboxStore {
+ public:
+  explicit DeferredOutbox(std::string path) : path_(std::move(path)) {}
+  Result<int64_t> Add(const std::string& url, const std::string& body,
+                      const std::string& contentType) override {
+    if (!store_) store_ = OpenNow(path_);
+    return store_->Add(url, body, contentType);
+  }
+  std::optional<OutboxEntry> Oldest() const override {
+    return store_ ? store_->Oldest() : std::nullopt;
+  }
+  Result<> Remove(int64_t id) override { return store_ ? store_->Remove(id) : Result<>(); }
+  size_t Count() const override { return store_ ? store_->Count() : 0; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<OutboxStore> store_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutboxStore> MemoryOutbox() {
+  return std::make_unique<MemoryOutboxStore>();
+}
+
+std::unique_ptr<OutboxStore> OpenOutboxFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path();
+  fs::create_directories(dir, ec);
+  // Nothing to send from an earlier run, and a folder the file can be made in: it is made when
+  // needed. Anything else (a file to read or check, a folder that can't take one) is opened now,
+  // so that its entries go out and a problem with it is reported at the start as ever.
+  const bool absent = !fs::exists(path, ec) && !ec && !fs::exists(path + "-wal", ec) && !ec;
+  const std::string folder = dir.empty() ? "." : dir.string();
+  if (absent && faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+    return std::make_unique<DeferredOutbox>(path);
+  return OpenNow(path);
 }
 
 std::string OutboxFilePath(const std::string& prefsPath) {

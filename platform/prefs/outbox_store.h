@@ -35,8 +35,10 @@ class OutboxStore {
 
 // Kept in memory: for tests, and for a run whose file can't be used.
 std::unique_ptr<OutboxStore> MemoryOutbox();
-// The outbox file (made when missing). A file that can't be opened or is damaged gives an
-// outbox in memory, with an error line; a damaged file is moved aside first.
+// The outbox file. A missing file is made by the first entry, so a run that posts nothing writes
+// nothing; one that can't be made there (the folder isn't writable) is reported now. A file that
+// can't be opened or is damaged gives an outbox in memory, with an error line; a damaged file is
+// moved aside first.
 std::unique_ptr<OutboxStore> OpenOutboxFile(const std::string& path);
 // The outbox file beside the preferences file at prefsPath.
 std::string OutboxFilePath(const std::string& prefsPath);

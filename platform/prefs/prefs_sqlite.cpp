@@ -58,7 +58,24 @@ class SqlitePrefs : public PrefsStore {
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
         " ival INTEGER, fval REAL, sval TEXT);";
-    if (s) s = Exec(setup);
+    // A file with nothing in it yet is set up without syncs and without a rollback journal file
+    // (the switch to WAL writes its first page through one, with four syncs). Interrupted, that
+    // leaves an empty, a table-less or a damaged file, which opening handles; every write after
+    // the setup is made as on any other file.
+    const char* setupEmpty =
+        "PRAGMA synchronous=OFF;"
+        "PRAGMA journal_mode=MEMORY;"
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+        " ival INTEGER, fval REAL, sval TEXT);"
+        "PRAGMA synchronous=NORMAL;";
+    if (s) {
+      Result<bool> empty = Empty();
+      s = !empty ? Result<>(empty) : Exec(*empty ? setupEmpty : setup);
+      // Where WAL can't be had (no shared memory there), the journal is a file again, as it would
+      // have stayed.
+      if (s && *empty && !InWal()) s = Exec("PRAGMA journal_mode=DELETE;");
+    }
     if (s) s = Check();
     if (s) s = Load();
     if (s) s = Prepare();
@@ -168,6 +185,27 @@ class SqlitePrefs : public PrefsStore {
       return f;
     }
     return {};
+  }
+
+  // Whether the database has no page yet (a file just made, or left empty).
+  Result<bool> Empty() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_count;", -1, &st, nullptr) != SQLITE_OK)
+      return Failed();
+    const bool row = sqlite3_step(st) == SQLITE_ROW;
+    Result<bool> empty = row ? Result<bool>(sqlite3_column_int64(st, 0) == 0) : Failed();
+    sqlite3_finalize(st);
+    return empty;
+  }
+
+  bool InWal() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode;", -1, &st, nullptr) != SQLITE_OK) return false;
+    const bool wal = sqlite3_step(st) == SQLITE_ROW &&
+                     sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                     "wal") == 0;
+    sqlite3_finalize(st);
+    return wal;
   }
 
   Result<> Check() {

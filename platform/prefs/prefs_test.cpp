@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,23 +69,60 @@ TEST_F(PrefsFile, AbsentKeysAndOtherTypesReadAsTheDefault) {
   EXPECT_EQ(store->GetInt("Sound", 7), 7);  // keys are exact
 }
 
+// Into a file made by an earlier run, and into one the killed run made itself (a brand-new file
+// is set up differently).
 TEST_F(PrefsFile, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
-  OpenPrefsFile(path_);  // create the file and its folder
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  for (bool madeBefore : {true, false}) {
+    fs::remove_all(dir_);
+    if (madeBefore) OpenPrefsFile(path_);  // create the file and its folder
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = OpenPrefsFile(path_);
+      store->SetInt("KilledZombbieScore", 31);
+      store->SetString("startNewRecord", "true");
+      ::kill(::getpid(), SIGKILL);  // no destructor, no close
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
     auto store = OpenPrefsFile(path_);
-    store->SetInt("KilledZombbieScore", 31);
-    store->SetString("startNewRecord", "true");
-    ::kill(::getpid(), SIGKILL);  // no destructor, no close
-    ::_exit(1);
+    EXPECT_TRUE(store->Saving().Ok()) << madeBefore;
+    EXPECT_EQ(store->GetInt("KilledZombbieScore"), 31) << madeBefore;
+    EXPECT_EQ(store->GetString("startNewRecord"), "true") << madeBefore;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  auto store = OpenPrefsFile(path_);
-  EXPECT_EQ(store->GetInt("KilledZombbieScore"), 31);
-  EXPECT_EQ(store->GetString("startNewRecord"), "true");
+}
+
+// A file left empty (a run stopped as it made it) is set up as a new one; one whose setup stopped
+// after the switch to WAL, before the table, gets its table.
+TEST_F(PrefsFile, AFileLeftEmptyOrWithoutTheTableIsSetUpAndKept) {
+  const size_t linesBefore = Log::Book().Lines().size();
+  for (const char* left : {"", "PRAGMA journal_mode=WAL;"}) {
+    fs::remove_all(dir_);
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary).close();
+    if (*left) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, left, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    {
+      auto store = OpenPrefsFile(path_);
+      EXPECT_TRUE(store->Write("k", 5).Ok()) << left;
+    }
+    EXPECT_EQ(OpenPrefsFile(path_)->GetInt("k"), 5) << left;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode;", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") << left;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(Log::Book().Lines().size(), linesBefore);  // nothing damaged, nothing moved
 }
 
 TEST_F(PrefsFile, EraseAllIsDurable) {

@@ -61,43 +61,65 @@ void Disc(std::vector<Vertex>& out, std::vector<uint32_t>& idx, float radius, fl
 }
 }  // namespace
 
-Mesh Mesh::FromData(std::vector<Vertex> vertices, std::vector<uint32_t> indices) {
-  auto data = std::make_shared<MeshData>();
+namespace {
+// The triangles, their winding fixed, and their bounds (not the id); false, leaving data as it
+// was, for a broken index list.
+bool Fill(MeshData& data, std::vector<Vertex> vertices, std::vector<uint32_t> indices) {
   indices.resize(indices.size() - indices.size() % 3);
   for (uint32_t i : indices)
-    if (i >= vertices.size()) return {};  // a broken index list draws nothing rather than garbage
+    if (i >= vertices.size()) return false;
   FixWinding(vertices, indices);
   if (!vertices.empty()) {
-    data->boundsMin = data->boundsMax = vertices[0].position;
+    data.boundsMin = data.boundsMax = vertices[0].position;
     for (const Vertex& v : vertices) {
-      data->boundsMin = glm::min(data->boundsMin, v.position);
-      data->boundsMax = glm::max(data->boundsMax, v.position);
+      data.boundsMin = glm::min(data.boundsMin, v.position);
+      data.boundsMax = glm::max(data.boundsMax, v.position);
     }
   }
-  data->vertices = std::move(vertices);
-  data->indices = std::move(indices);
-  data->id = gNextMeshId++;
+  data.vertices = std::move(vertices);
+  data.indices = std::move(indices);
+  return true;
+}
+}  // namespace
+
+const MeshData* Mesh::Source::Make() const {
+  std::call_once(once, [this] {
+    if (make) make(data);
+    made.store(true, std::memory_order_release);
+  });
+  return &data;
+}
+
+Mesh Mesh::FromData(std::vector<Vertex> vertices, std::vector<uint32_t> indices) {
+  auto source = std::make_shared<Source>();
+  // A broken index list draws nothing rather than garbage.
+  if (!Fill(source->data, std::move(vertices), std::move(indices))) return {};
+  source->data.id = gNextMeshId++;
+  source->made.store(true, std::memory_order_release);
   Mesh m;
-  m.data_ = std::move(data);
+  m.data_ = std::move(source);
   return m;
 }
 
-namespace {
 // Primitives of equal shape share one mesh, so the renderer draws all their copies in one go.
-// Bounded, since scenery may ask for many one-off sizes.
-Mesh SharedPrimitive(std::array<float, 6> key, const std::function<Mesh()>& build) {
+// Bounded, since scenery may ask for many one-off sizes. The id is taken now, as a mesh made at
+// once would take it, so that draw order does not depend on when the data is made.
+Mesh Mesh::Shared(std::array<float, 6> key, std::function<void(MeshData&)> make) {
   static std::map<std::array<float, 6>, Mesh> cache;
   constexpr size_t kMaxShared = 4096;
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  Mesh m = build();
+  auto source = std::make_shared<Source>();
+  source->make = std::move(make);
+  source->data.id = gNextMeshId++;
+  Mesh m;
+  m.data_ = std::move(source);
   if (cache.size() < kMaxShared) cache.emplace(key, m);
   return m;
 }
-}  // namespace
 
 Mesh Mesh::Box(Vec3 size) {
-  return SharedPrimitive({0, size.x, size.y, size.z, 0, 0}, [&]() -> Mesh {
+  return Shared({0, size.x, size.y, size.z, 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     Vec3 h = size * 0.5f;
@@ -120,12 +142,12 @@ Mesh Mesh::Box(Vec3 size) {
       }
       idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Sphere(float radius, int segments, int rings) {
-  return SharedPrimitive({1, radius, float(segments), float(rings), 0, 0}, [&]() -> Mesh {
+  return Shared({1, radius, float(segments), float(rings), 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     Grid(v, idx, std::max(3, segments), std::max(2, rings), [&](float u, float t, Vertex& out) {
@@ -134,12 +156,12 @@ Mesh Mesh::Sphere(float radius, int segments, int rings) {
       out.position = n * radius;
       out.normal = n;
     });
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Capsule(float radius, float height, int segments) {
-  return SharedPrimitive({2, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+  return Shared({2, radius, height, float(segments), 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     segments = std::max(3, segments);
@@ -161,12 +183,12 @@ Mesh Mesh::Capsule(float radius, float height, int segments) {
       out.position = n * radius + Vec3{0, yOffset, 0};
       out.normal = n;
     });
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Cylinder(float radius, float height, int segments) {
-  return SharedPrimitive({3, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+  return Shared({3, radius, height, float(segments), 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     segments = std::max(3, segments);
@@ -178,12 +200,12 @@ Mesh Mesh::Cylinder(float radius, float height, int segments) {
     });
     Disc(v, idx, radius, h, true, segments);
     Disc(v, idx, radius, -h, false, segments);
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Cone(float radius, float height, int segments) {
-  return SharedPrimitive({4, radius, height, float(segments), 0, 0}, [&]() -> Mesh {
+  return Shared({4, radius, height, float(segments), 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     segments = std::max(3, segments);
@@ -196,12 +218,12 @@ Mesh Mesh::Cone(float radius, float height, int segments) {
       out.position = {r * std::cos(a), -h + t * height, r * std::sin(a)};
     });
     Disc(v, idx, radius, -h, false, segments);
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Plane(Vec2 size, Vec2 uvRepeat) {
-  return SharedPrimitive({5, size.x, size.y, uvRepeat.x, uvRepeat.y, 0}, [&]() -> Mesh {
+  return Shared({5, size.x, size.y, uvRepeat.x, uvRepeat.y, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
@@ -209,27 +231,27 @@ Mesh Mesh::Plane(Vec2 size, Vec2 uvRepeat) {
       out.normal = {0, 1, 0};
     });
     for (Vertex& vert : v) vert.uv *= uvRepeat;
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::Quad(Vec2 size) {
-  return SharedPrimitive({6, size.x, size.y, 0, 0, 0}, [&]() -> Mesh {
+  return Shared({6, size.x, size.y, 0, 0, 0}, [=](MeshData& data) mutable {
     std::vector<Vertex> v;
     std::vector<uint32_t> idx;
     Grid(v, idx, 1, 1, [&](float u, float t, Vertex& out) {
       out.position = {(u - 0.5f) * size.x, (t - 0.5f) * size.y, 0};
       out.normal = {0, 0, -1};
     });
-    return FromData(std::move(v), std::move(idx));
+    Fill(data, std::move(v), std::move(idx));
   });
 }
 
 Mesh Mesh::WithColor(Color c) const {
   if (!data_) return {};
-  std::vector<Vertex> v = data_->vertices;
+  std::vector<Vertex> v = Data()->vertices;
   for (Vertex& vert : v) vert.color = c;
-  return FromData(std::move(v), data_->indices);
+  return FromData(std::move(v), Data()->indices);
 }
 
 Mesh Mesh::Combine(const std::vector<MeshPart>& parts) {
@@ -239,14 +261,14 @@ Mesh Mesh::Combine(const std::vector<MeshPart>& parts) {
     if (p.mesh.Empty()) continue;
     auto base = static_cast<uint32_t>(v.size());
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(p.transform)));
-    for (Vertex vert : p.mesh.data_->vertices) {
+    for (Vertex vert : p.mesh.Data()->vertices) {
       vert.position = Vec3(p.transform * Vec4(vert.position, 1));
       vert.normal = math::Normalized(normalMatrix * vert.normal);
       vert.color = {vert.color.r * p.color.r, vert.color.g * p.color.g, vert.color.b * p.color.b,
                     vert.color.a * p.color.a};
       v.push_back(vert);
     }
-    for (uint32_t i : p.mesh.data_->indices) idx.push_back(base + i);
+    for (uint32_t i : p.mesh.Data()->indices) idx.push_back(base + i);
   }
   return FromData(std::move(v), std::move(idx));
 }

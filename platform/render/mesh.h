@@ -2,8 +2,12 @@
 // Meshes made in code: triangle lists with normals, texture coordinates and per-vertex colours.
 // A Mesh is a cheap shared handle to immutable data, so one primitive serves every renderer that
 // shows it; the renderer uploads each distinct mesh once, keyed by its id.
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -46,17 +50,34 @@ class Mesh {
   // The vertices of every part moved by its matrix, in one mesh (fewer draws for static scenery).
   static Mesh Combine(const std::vector<MeshPart>& parts);
 
-  bool Empty() const { return !data_ || data_->indices.empty(); }
+  bool Empty() const {
+    const MeshData* d = Data();
+    return !d || d->indices.empty();
+  }
   explicit operator bool() const { return !Empty(); }
-  const MeshData* Data() const { return data_.get(); }
-  uint64_t Id() const { return data_ ? data_->id : 0; }
-  size_t VertexCount() const { return data_ ? data_->vertices.size() : 0; }
-  size_t TriangleCount() const { return data_ ? data_->indices.size() / 3 : 0; }
-  Vec3 BoundsMin() const { return data_ ? data_->boundsMin : Vec3{0}; }
-  Vec3 BoundsMax() const { return data_ ? data_->boundsMax : Vec3{0}; }
+  // A primitive's vertices are made when first asked for (a headless run never draws them).
+  const MeshData* Data() const {
+    if (!data_) return nullptr;
+    return data_->made.load(std::memory_order_acquire) ? &data_->data : data_->Make();
+  }
+  uint64_t Id() const { return data_ ? data_->data.id : 0; }  // known before the data is made
+  size_t VertexCount() const { return data_ ? Data()->vertices.size() : 0; }
+  size_t TriangleCount() const { return data_ ? Data()->indices.size() / 3 : 0; }
+  Vec3 BoundsMin() const { return data_ ? Data()->boundsMin : Vec3{0}; }
+  Vec3 BoundsMax() const { return data_ ? Data()->boundsMax : Vec3{0}; }
 
  private:
-  std::shared_ptr<const MeshData> data_;
+  // The data, or until it is first needed, what makes it (then it is left as it is).
+  struct Source {
+    mutable MeshData data;
+    mutable std::atomic<bool> made{false};
+    mutable std::once_flag once;
+    std::function<void(MeshData&)> make;
+    const MeshData* Make() const;
+  };
+  // The one mesh of this shape (key), made by make when first needed.
+  static Mesh Shared(std::array<float, 6> key, std::function<void(MeshData&)> make);
+  std::shared_ptr<const Source> data_;
 };
 
 struct MeshPart {

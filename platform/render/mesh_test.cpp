@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace ff {
 namespace {
@@ -128,6 +130,27 @@ TEST(Mesh, WithColorPaintsEveryVertexAndLeavesTheOriginal) {
   Mesh red = base.WithColor({1, 0, 0, 1});
   for (const Vertex& v : red.Data()->vertices) EXPECT_EQ(v.color, (Color{1, 0, 0, 1}));
   for (const Vertex& v : base.Data()->vertices) EXPECT_EQ(v.color, Color{});
+}
+
+// A primitive's vertices are made when first read, once for every copy and thread, and its id
+// is the one it got when asked for: draws sort by id, so their order can't depend on when (or
+// whether) the vertices were made.
+TEST(Mesh, APrimitiveIsMadeOnceWhenFirstReadAndKeepsTheIdOfItsRequest) {
+  const Mesh sphere = Mesh::Sphere(0.3141f, 7, 5);  // a shape no other test asks for
+  std::vector<Vertex> v(3);
+  const Mesh later = Mesh::FromData(v, {0, 1, 2});
+  EXPECT_LT(sphere.Id(), later.Id());
+  std::vector<const MeshData*> seen(4);
+  std::vector<std::thread> readers;
+  for (size_t i = 0; i < seen.size(); ++i)
+    readers.emplace_back([&seen, i, copy = sphere] { seen[i] = copy.Data(); });
+  for (std::thread& t : readers) t.join();
+  for (const MeshData* d : seen) EXPECT_EQ(d, sphere.Data());
+  EXPECT_EQ(Mesh::Sphere(0.3141f, 7, 5).Data(), sphere.Data());
+  EXPECT_EQ(sphere.Data()->id, sphere.Id());
+  EXPECT_EQ(sphere.VertexCount(), 8u * 6u);
+  EXPECT_EQ(sphere.TriangleCount(), 7u * 5u * 2u);
+  EXPECT_NEAR(sphere.BoundsMax().y, 0.3141f, 1e-6f);
 }
 
 }  // namespace
