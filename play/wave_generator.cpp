@@ -214,15 +214,20 @@ void Enemy::OnFrame() {
   }
 
   if (!nowKnown) now = t.Position();
-  Vec3 direction = math::Normalized(target - now);
-  if (glm::dot(direction, direction) > 0) {
-    // A walk straight at the target often gives the last frame's direction to the bit.
-    if (std::memcmp(&direction, &lookDirection_, sizeof direction) != 0) {
-      lookDirection_ = direction;
-      look_ = math::LookRotation(direction);
-    }
-    t.SetRotation(math::Slerp(t.Rotation(), look_, kTurnRate * dt));
+  Turn(t, math::Normalized(target - now), dt);
+}
+
+// Flattened (glm's slerp and quat_cast inlined too): the turn is one chain of float work, and a
+// quaternion handed to or returned from a call goes over in two halves that are read back as
+// one, a stalled load on that chain.
+[[gnu::flatten]] void Enemy::Turn(Transform& t, Vec3 direction, float dt) {
+  if (!(glm::dot(direction, direction) > 0)) return;
+  // A walk straight at the target often gives the last frame's direction to the bit.
+  if (std::memcmp(&direction, &lookDirection_, sizeof direction) != 0) {
+    lookDirection_ = direction;
+    look_ = math::LookRotation(direction);
   }
+  t.SetRotation(math::Slerp(t.Rotation(), look_, kTurnRate * dt));
 }
 
 void Enemy::Describe(Inspector& out) const {

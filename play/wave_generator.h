@@ -94,6 +94,7 @@ class Enemy : public Component {
   ClipState* WalkState(ClipPlayer& anim);
   ClipState* walk_ = nullptr;
   size_t walkIndex_ = 0;
+  void Turn(Transform& t, Vec3 direction, float dt);  // towards direction, from the rotation now
   // The last direction turned towards and its look rotation (no direction is all zero bits).
   Vec3 lookDirection_{0};
   Quat look_{1, 0, 0, 0};

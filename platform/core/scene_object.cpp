@@ -8,32 +8,9 @@
 #include "platform/core/log.h"
 
 namespace ff {
-namespace {
-uint64_t gTransformVersion = 1;
-}
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::Touch() {
-  version_ = ++gTransformVersion;
-}
-
-uint64_t Transform::LatestVersion() {
-  return gTransformVersion;
-}
-
-void Transform::SetLocalPosition(Vec3 p) {
-  localPosition_ = p;
-  Touch();
-}
-void Transform::SetLocalRotation(Quat r) {
-  localRotation_ = glm::normalize(r);
-  Touch();
-}
-void Transform::SetNormalizedLocalRotation(Quat r) {
-  localRotation_ = r;
-  Touch();
-}
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
   Touch();
@@ -53,12 +30,11 @@ Mat4 Transform::WorldMatrix() const {
   return world_;
 }
 
-Vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
+Vec3 Transform::PositionUnderParent() const {
   return Vec3(parent_->transform_.WorldMatrix() * Vec4(localPosition_, 1.0f));
 }
 
-Quat Transform::Rotation() const {
+Quat Transform::RotationUnderParent() const {
   Quat r = localRotation_;
   for (SceneObject* p = parent_; p; p = p->transform_.parent_) r = p->transform_.localRotation_ * r;
   return glm::normalize(r);
@@ -70,21 +46,13 @@ Vec3 Transform::LossyScale() const {
   return s;
 }
 
-void Transform::SetPosition(Vec3 p) {
-  if (!parent_) {
-    localPosition_ = p;
-  } else {
-    localPosition_ = Vec3(glm::inverse(parent_->transform_.WorldMatrix()) * Vec4(p, 1.0f));
-  }
+void Transform::SetPositionUnderParent(Vec3 p) {
+  localPosition_ = Vec3(glm::inverse(parent_->transform_.WorldMatrix()) * Vec4(p, 1.0f));
   Touch();
 }
 
-void Transform::SetRotation(Quat r) {
-  if (!parent_) {
-    localRotation_ = glm::normalize(r);
-  } else {
-    localRotation_ = glm::normalize(glm::inverse(parent_->transform_.Rotation()) * r);
-  }
+void Transform::SetRotationUnderParent(Quat r) {
+  localRotation_ = glm::normalize(glm::inverse(parent_->transform_.Rotation()) * r);
   Touch();
 }
 

@@ -79,7 +79,12 @@ class Transform {
  private:
   friend class SceneObject;
   friend class Engine;
-  void Touch();
+  void Touch() { version_ = ++latestVersion_; }
+  Vec3 PositionUnderParent() const;
+  void SetPositionUnderParent(Vec3 p);
+  Quat RotationUnderParent() const;
+  void SetRotationUnderParent(Quat r);
+  static inline uint64_t latestVersion_ = 1;
   SceneObject& owner_;
   SceneObject* parent_ = nullptr;  // hierarchy links, kept right by the engine
   std::vector<SceneObject*> children_;
@@ -200,6 +205,47 @@ inline Transform* Transform::Parent() const {
 
 inline bool Component::IsActiveAndEnabled() const {
   return run_.enabled && created_ && !run_.removed && object_->ActiveInHierarchy();
+}
+
+// Inline: the walkers turn and the animation poses bones every frame, and a quaternion handed
+// to a call goes over in two halves that the callee reads back as one (a stalled load).
+inline void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  Touch();
+}
+inline void Transform::SetLocalRotation(Quat r) {
+  localRotation_ = glm::normalize(r);
+  Touch();
+}
+inline void Transform::SetNormalizedLocalRotation(Quat r) {
+  localRotation_ = r;
+  Touch();
+}
+inline Vec3 Transform::Position() const {
+  return parent_ ? PositionUnderParent() : localPosition_;
+}
+inline void Transform::SetPosition(Vec3 p) {
+  if (parent_) {
+    SetPositionUnderParent(p);
+    return;
+  }
+  localPosition_ = p;
+  Touch();
+}
+inline Quat Transform::Rotation() const {
+  return parent_ ? RotationUnderParent() : glm::normalize(localRotation_);
+}
+inline void Transform::SetRotation(Quat r) {
+  if (parent_) {
+    SetRotationUnderParent(r);
+    return;
+  }
+  localRotation_ = glm::normalize(r);
+  Touch();
+}
+
+inline uint64_t Transform::LatestVersion() {
+  return latestVersion_;
 }
 
 inline uint64_t Transform::Version() const {

@@ -43,24 +43,6 @@ Vec3 EulerAngles(Quat q) {
   return {Wrap360(x * kRadToDeg), Wrap360(y * kRadToDeg), Wrap360(z * kRadToDeg)};
 }
 
-Quat LookRotation(Vec3 forward, Vec3 up) {
-  if (glm::dot(forward, forward) < 1e-12f) return kIdentity;
-  Vec3 f = glm::normalize(forward);
-  Vec3 r = glm::cross(up, f);
-  if (glm::dot(r, r) < 1e-12f) {
-    // Forward parallel to up: pick any perpendicular right.
-    r = glm::cross(std::fabs(f.y) < 0.99f ? kUp : kForward, f);
-  }
-  r = glm::normalize(r);
-  Vec3 u = glm::cross(f, r);
-  glm::mat3 m(r, u, f);
-  return glm::normalize(glm::quat_cast(m));
-}
-
-Quat Slerp(Quat a, Quat b, float t) {
-  return glm::normalize(glm::slerp(a, b, Clamp01(t)));
-}
-
 float Angle(Quat a, Quat b) {
   float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
   d = std::min(d, 1.0f);
@@ -77,13 +59,6 @@ float Angle(Vec3 a, Vec3 b) {
   float den = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
   if (den < 1e-15f) return 0;
   return std::acos(Clamp(glm::dot(a, b) / den, -1.0f, 1.0f)) * kRadToDeg;
-}
-
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
-  Vec3 d = target - current;
-  float len = glm::length(d);
-  if (len <= maxDistance || len < 1e-9f) return target;
-  return current + d / len * maxDistance;
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -104,17 +79,6 @@ float Distance(Vec3 a, Vec3 b) {
   return glm::length(a - b);
 }
 
-Vec3 Normalized(Vec3 v) {
-  float len = glm::length(v);
-  return len > 1e-9f ? v / len : Vec3{0};
-}
-
-float Clamp(float v, float lo, float hi) {
-  return std::max(lo, std::min(hi, v));
-}
-float Clamp01(float v) {
-  return Clamp(v, 0.0f, 1.0f);
-}
 float Lerp(float a, float b, float t) {
   return a + (b - a) * Clamp01(t);
 }

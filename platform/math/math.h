@@ -1,6 +1,9 @@
 #pragma once
 // Math vocabulary of the engine: glm with Y up, +Z forward, +X right (left-handed); angles in
 // degrees at the API.
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -33,28 +36,63 @@ inline Quat Euler(float x, float y, float z) {
 Vec3 EulerAngles(Quat q);
 Quat AngleAxis(float degrees, Vec3 axis);
 // Rotation that looks along forward with up as near as possible to up; identity for a zero vector.
-Quat LookRotation(Vec3 forward, Vec3 up = kUp);
+inline Quat LookRotation(Vec3 forward, Vec3 up = kUp);
 // Spherical interpolation with t clamped to [0, 1].
-Quat Slerp(Quat a, Quat b, float t);
+inline Quat Slerp(Quat a, Quat b, float t);
 // Rotates from a towards b by at most maxDegrees.
 Quat RotateTowards(Quat a, Quat b, float maxDegrees);
 // Angle in degrees between two rotations / two vectors.
 float Angle(Quat a, Quat b);
 float Angle(Vec3 a, Vec3 b);
-Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal);
 Vec3 Project(Vec3 v, Vec3 onNormal);
 float Distance(Vec3 a, Vec3 b);
 // Vector scaled to length 1; the zero vector stays zero.
-Vec3 Normalized(Vec3 v);
+inline Vec3 Normalized(Vec3 v);
 float Lerp(float a, float b, float t);  // t clamped
 Vec3 Lerp(Vec3 a, Vec3 b, float t);     // t clamped
-float Clamp(float v, float lo, float hi);
-float Clamp01(float v);
+inline float Clamp(float v, float lo, float hi);
+inline float Clamp01(float v);
 float InverseLerp(float a, float b, float v);
 float DeltaAngle(float current, float target);  // shortest signed difference in degrees
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
+// Inline, as the walkers turn with them every frame: a quaternion passed to or returned from a
+// call travels in two halves that are stored and read back as one (a stalled load).
+inline float Clamp(float v, float lo, float hi) {
+  return std::max(lo, std::min(hi, v));
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline Vec3 Normalized(Vec3 v) {
+  float len = glm::length(v);
+  return len > 1e-9f ? v / len : Vec3{0};
+}
+inline Quat LookRotation(Vec3 forward, Vec3 up) {
+  if (glm::dot(forward, forward) < 1e-12f) return kIdentity;
+  Vec3 f = glm::normalize(forward);
+  Vec3 r = glm::cross(up, f);
+  if (glm::dot(r, r) < 1e-12f) {
+    // Forward parallel to up: pick any perpendicular right.
+    r = glm::cross(std::fabs(f.y) < 0.99f ? kUp : kForward, f);
+  }
+  r = glm::normalize(r);
+  Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+inline Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+  Vec3 d = target - current;
+  float len = glm::length(d);
+  if (len <= maxDistance || len < 1e-9f) return target;
+  return current + d / len * maxDistance;
+}
+inline Quat Slerp(Quat a, Quat b, float t) {
+  return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+}
 
 }  // namespace math
 }  // namespace ff
