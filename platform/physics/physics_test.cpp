@@ -321,8 +321,9 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
   }
 }
 
-// A random scene of colliders on chains of transforms that move, scale, change their shape fields,
-// centres and trigger switches, with queries between steps: every bit the world keeps of each
+// A random scene of colliders on chains of transforms (one longer than the ancestors a sync keeps
+// per collider) that move, scale, change their shape fields, centres and trigger switches and are
+// moved under other parents, with queries between steps: every bit the world keeps of each
 // collider (its shape, pose stamp, broadphase box, Bullet pose) and every ray's hits, one entry
 // per query or step.
 std::vector<uint32_t> ColliderWorldTrace(bool plain) {
@@ -337,9 +338,18 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   std::vector<SceneObject*> links;
   std::vector<Collider*> colliders;
+  // Roots that links are moved under now and then (and only links: no loops).
+  std::vector<SceneObject*> holders;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = SceneObject::Create("Holder");
+    o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});
+    o.GetTransform().SetLocalRotation(
+        Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
+    holders.push_back(&o);
+  }
   for (int chain = 0; chain < 24; ++chain) {
     SceneObject* parent = nullptr;
-    const int depth = 1 + chain % 4;
+    const int depth = chain == 5 ? 2 * PhysicsWorldInternals::Impl::ColliderRec::kAncestorsKept : 1 + chain % 4;
     for (int level = 0; level < depth; ++level) {
       SceneObject& o = SceneObject::Create("Link", parent);
       o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});
@@ -429,6 +439,12 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
     if (frame % 19 == 0) {
       Collider* c = colliders[pick(colliders.size())];
       c->isTrigger = !c->isTrigger;
+    }
+    if (frame % 5 == 0) {
+      // Moved under a holder, or to the roots, keeping its world pose or its local one.
+      const size_t to = pick(holders.size() + 1);
+      links[pick(links.size())]->GetTransform().SetParent(
+          to < holders.size() ? &holders[to]->GetTransform() : nullptr, frame % 2 == 0);
     }
     if (frame % 3 != 0) {
       const Vec3 origin{number(-6, 6), number(-6, 6), -8};
