@@ -461,6 +461,62 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   return trace;
 }
 
+// RayHitsAny answers what RayCastAll's hits would (layers, triggers and a body's several colliders
+// included), and asks no further once a collider is taken.
+TEST(RayHitsAnyTest, AgreesWithEveryHitOfRayCastAll) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  std::mt19937 random(41);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at{number(-8, 8), number(-2, 2), number(-8, 8)};
+    SceneObject& o = i % 2 ? Ball("Ball", at, number(0.2f, 1), i % 7 == 0)
+                           : Box("Box", at, Vec3{number(0.2f, 2)}, i % 3, i % 11 == 0);
+    o.SetTag(i % 4 == 0 ? "Taken" : "Untagged");
+  }
+  SceneObject& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+  crate.SetTag("Taken");
+  SceneObject& lid = Box("Lid", {0, 0.8f, 0}, {1, 0.2f, 1});
+  lid.GetTransform().SetParent(&crate.GetTransform());
+  crate.Add<Rigidbody>().useGravity = false;
+  engine.Frame(kStep);
+  struct Asked {  // counted through the const context the query hands back
+    mutable int calls = 0, afterTaken = 0;
+    mutable bool taken = false;
+  };
+  auto accept = [](const Collider& c, const void* context) {
+    const auto& asked = *static_cast<const Asked*>(context);
+    ++asked.calls;
+    if (asked.taken) ++asked.afterTaken;
+    asked.taken = asked.taken || c.Object().Tag() == "Taken";
+    return c.Object().Tag() == "Taken";
+  };
+  int yes = 0, no = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const Vec3 origin{number(-10, 10), number(-3, 3), number(-10, 10)};
+    const Vec3 direction{number(-1, 1), number(-0.3f, 0.3f), number(-1, 1)};
+    const float length = number(1, 25);
+    const LayerMask mask = trial % 3 ? Layers::kAll : Layers::Bit(0) | Layers::Bit(1);
+    const std::vector<RayCastHit> hits = world.RayCastAll(origin, direction, length, mask);
+    const bool expected = std::any_of(hits.begin(), hits.end(), [](const RayCastHit& h) {
+      return h.collider->Object().Tag() == "Taken";
+    });
+    Asked asked;
+    EXPECT_EQ(world.RayHitsAny(origin, direction, length, mask, accept, &asked), expected);
+    EXPECT_EQ(asked.afterTaken, 0);
+    EXPECT_LE(asked.calls, static_cast<int>(hits.size()));
+    if (!expected) {
+      EXPECT_EQ(asked.calls, static_cast<int>(hits.size()));
+    }
+    (expected ? yes : no) += 1;
+  }
+  EXPECT_GT(yes, 15);  // both answers were asked for many times
+  EXPECT_GT(no, 15);
+}
+
 // The ray and box walks meet the broadphase leaves Bullet's own rayTest and aabbTest meet, in
 // their order (the order of RayCastAll's equally near hits rests on it), in both trees: colliders
 // moving in the fixed one, a body's in the moving one.
