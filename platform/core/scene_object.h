@@ -75,8 +75,6 @@ class Transform {
   uint64_t Version() const;
   // The newest version of any transform: unchanged means no transform anywhere has moved.
   static uint64_t LatestVersion();
-  // This transform's own changes only (Version is the largest of it and its ancestors').
-  uint64_t OwnVersion() const { return version_; }
 
  private:
   friend class SceneObject;

@@ -321,9 +321,9 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
   }
 }
 
-// A random scene of colliders on chains of transforms (one longer than the ancestors a sync keeps
-// per collider) that move, scale, change their shape fields, centres and trigger switches and are
-// moved under other parents, with queries between steps: every bit the world keeps of each
+// A random scene of colliders on chains of transforms (one of twenty links) that move, scale,
+// change their shape fields, centres and trigger switches and are moved under other parents, with
+// queries between steps: every bit the world keeps of each
 // collider (its shape, pose stamp, broadphase box, Bullet pose) and every ray's hits, one entry
 // per query or step.
 std::vector<uint32_t> ColliderWorldTrace(bool plain) {
@@ -349,7 +349,7 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   }
   for (int chain = 0; chain < 24; ++chain) {
     SceneObject* parent = nullptr;
-    const int depth = chain == 5 ? 2 * PhysicsWorldInternals::Impl::ColliderRec::kAncestorsKept : 1 + chain % 4;
+    const int depth = chain == 5 ? 20 : 1 + chain % 4;
     for (int level = 0; level < depth; ++level) {
       SceneObject& o = SceneObject::Create("Link", parent);
       o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});

@@ -81,16 +81,13 @@ namespace physics_local {
 // local scale, rotation and position in turn (what the world matrix does, without building one per
 // ancestor); rotation and scale compose as Transform::Rotation and LossyScale do. With SSE the walk
 // runs on four lanes, to the same bits.
-// `up(t, i)` gives the transform above t, the i-th step of the walk (from 0), or null at the root.
-template <class Up>
-[[gnu::always_inline]] inline void PlaceCentre(const Transform& leaf, Up&& up, Vec3 centre,
-                                               Vec3& position, Quat& rotation, Vec3& scale) {
+[[gnu::always_inline]] inline void PlaceCentre(const Transform& leaf, Vec3 centre, Vec3& position,
+                                               Quat& rotation, Vec3& scale) {
 #if defined(__SSE2__)
   __m128 p = Lanes(centre);
   __m128 r = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
   __m128 k = _mm_set_ps(1.0f, 1.0f, 1.0f, 1.0f);
-  int step = 0;
-  for (const Transform* t = &leaf; t; t = up(t, step++)) {
+  for (const Transform* t = &leaf; t; t = t->Parent()) {
     const Quat lq = t->LocalRotation();
     const __m128 lr = Load(lq);
     const __m128 ls = Lanes(t->LocalScale());
@@ -109,8 +106,7 @@ template <class Up>
   Vec3 p = centre;
   Quat r{1, 0, 0, 0};
   scale = Vec3(1);
-  int step = 0;
-  for (const Transform* t = &leaf; t; t = up(t, step++)) {
+  for (const Transform* t = &leaf; t; t = t->Parent()) {
     const Quat lr = t->LocalRotation();
     const Vec3 ls = t->LocalScale();
     p = t->LocalPosition() + lr * (ls * p);
@@ -120,11 +116,6 @@ template <class Up>
   position = p;
   rotation = glm::normalize(r);
 #endif
-}
-
-// The walk by parent links.
-inline const Transform* ParentOf(const Transform* t, int) {
-  return t->Parent();
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
@@ -471,18 +462,10 @@ void PhysicsWorld::Impl::RebuildStructure() {
 // is left (the caller found it equal to the centre: only such comparisons read it). Inlined into
 // Sync: it runs for every moved collider.
 [[gnu::always_inline]] inline bool PhysicsWorld::Impl::PlaceMoved(ColliderRec& r, uint64_t version,
-                                                                  bool shapes, bool kept) {
+                                                                  bool shapes) {
   Vec3 position, scale;
   Quat rotation;
-  if (kept) {
-    const int n = r.ancestorCount;
-    PlaceCentre(
-        *r.transform,
-        [&](const Transform*, int i) { return i < n ? r.ancestors[i] : nullptr; }, r.c->center,
-        position, rotation, scale);
-  } else {
-    PlaceCentre(*r.transform, ParentOf, r.c->center, position, rotation, scale);
-  }
+  PlaceCentre(*r.transform, r.c->center, position, rotation, scale);
   if (scale != r.scale || (shapes && r.c->Fields() != r.fields)) return false;
   r.scale = scale;
   r.version = version;
@@ -495,33 +478,6 @@ void PhysicsWorld::Impl::RebuildStructure() {
     UpdateBounds(r);
   }
   return true;
-}
-
-// Transform::Version of the collider's transform, by its kept ancestors while they still are its
-// ancestors (each link checked before it is read through), else by its parent links, keeping
-// them anew. Inlined into Sync: it runs for every collider on every sync.
-[[gnu::always_inline]] inline uint64_t PhysicsWorld::Impl::KeptVersion(ColliderRec& r) {
-  const Transform& t = *r.transform;
-  uint64_t v = t.OwnVersion();
-  if (const int n = r.ancestorCount; n >= 0) {
-    const Transform* below = &t;
-    int i = 0;
-    for (; i < n; ++i) {
-      const Transform* a = r.ancestors[i];
-      if (below->Parent() != a) break;
-      v = std::max(v, a->OwnVersion());
-      below = a;
-    }
-    if (i == n && !below->Parent()) return v;
-    v = t.OwnVersion();
-  }
-  int count = 0;
-  for (const Transform* a = t.Parent(); a; a = a->Parent(), ++count) {
-    v = std::max(v, a->OwnVersion());
-    if (count < ColliderRec::kAncestorsKept) r.ancestors[count] = a;
-  }
-  r.ancestorCount = count <= ColliderRec::kAncestorsKept ? count : -1;
-  return v;
 }
 
 // Copies moved transforms and changed shape fields into the world. Without shapes (a query
@@ -538,9 +494,7 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
   for (auto& r : colliders) {
     if (!r) continue;
     const Transform& t = *r->transform;
-    const uint64_t version = still ? r->version : plainSync ? t.Version() : KeptVersion(*r);
-    // The kept ancestors are the transform's own now (checked or found anew just above).
-    const bool kept = !still && !plainSync && r->ancestorCount >= 0;
+    const uint64_t version = still ? r->version : t.Version();
     const bool placed = version == r->version && r->c->center == r->centerSeen && r->btShape;
     // Unmoved and unchanged: nothing to do (members of bodies always take their pose again).
     if (placed && r->inWorld && r->c->isTrigger == r->trigger) {
@@ -553,14 +507,14 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       if (SameDimensions(s, r->shape)) continue;
     }
     if (!placed && !plainSync && r->inWorld && r->btShape && r->c->center == r->centerSeen &&
-        r->c->isTrigger == r->trigger && PlaceMoved(*r, version, shapes, kept))
+        r->c->isTrigger == r->trigger && PlaceMoved(*r, version, shapes))
       continue;
     WorldShape s = r->shape;
     bool refilled = true;  // s's size is filled anew (else it is the shape's, unchanged)
     if (!placed) {
       s.kind = r->c->Kind();
       Vec3 scale;
-      PlaceCentre(t, ParentOf, r->c->center, s.position, s.rotation, scale);
+      PlaceCentre(t, r->c->center, s.position, s.rotation, scale);
       // Between steps the fields are as last read: the size changes only with the scale. In a
       // step, also when the fields changed.
       refilled = !r->btShape || scale != r->scale || (shapes && r->c->Fields() != r->fields);

@@ -373,13 +373,6 @@ struct PhysicsWorld::Impl {
     Vec3 scale{1};                 // the transform's scale when the shape was last placed
     Collider::ShapeFields fields;  // the collider's shape fields the shape was last filled from
     uint64_t version = 0;          // the transform version it was last placed at
-    // The transform's ancestors, nearest first, as the last sync found them (ancestorCount of
-    // them; -1: not known, or more than are kept). Each link is checked against the hierarchy
-    // before it is read through, so a stale list is only rebuilt, never followed; while it holds,
-    // the ancestors' fields load all at once rather than one parent link after another.
-    static constexpr int kAncestorsKept = 14;
-    int ancestorCount = -1;
-    const Transform* ancestors[kAncestorsKept];
     bool trigger = false;
     bool configDirty = true;  // shape or trigger switch changed: re-add to the world
     int body = -1;            // the dynamic body whose compound holds it, or -1: standalone
@@ -558,8 +551,7 @@ struct PhysicsWorld::Impl {
   static int OwnerOf(const std::vector<std::pair<const SceneObject*, int>>& owners,
                      const SceneObject& o);
   void Sync(bool shapes);
-  static uint64_t KeptVersion(ColliderRec& r);
-  bool PlaceMoved(ColliderRec& r, uint64_t version, bool shapes, bool kept);
+  bool PlaceMoved(ColliderRec& r, uint64_t version, bool shapes);
   // Every collider by Sync's general path and Bullet's own box rules: tests hold the quick ways
   // to it.
   bool plainSync = false;
