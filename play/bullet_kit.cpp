@@ -159,7 +159,6 @@ bool AS_Bullet::Passes(const SceneObject& o) const {
 }
 
 void AS_Bullet::DrawTrace(Vec3 origin, Vec3 direction, float length) {
-  if (!lineRenderer) return;
   SceneObject& line = Copy(lineRenderer, origin, Quat{1, 0, 0, 0});
   if (LineTrace* trace = line.GetInChildren<LineTrace>(true))
     trace->SetPositions(origin, origin + direction * length);
@@ -180,7 +179,7 @@ bool AS_Bullet::RayShoot(bool first) {
   }
   length = std::max(length, kShortestRay);
   const Vec3 origin = first ? initialPosition : t.Position() - direction * length;
-  DrawTrace(origin, direction, length);
+  if (lineRenderer) DrawTrace(origin, direction, length);
 
   struct Candidate {
     RayCastHit hit;
@@ -252,6 +251,17 @@ bool AS_Bullet::RayShoot(bool first) {
 }
 
 void AS_Bullet::LookAhead(float length) {
+  // With no preset to tell of targets ahead, all a look leaves is whether anything is there.
+  if (AS_ActionPreset* preset = actionPreset.Get(); !preset || firsthited) {
+    const bool ahead = Physics::RayHitsAny(
+        GetTransform().Position(), GetTransform().Forward(), length, kRayLayers,
+        [](const Collider& c, const void* self) {
+          return static_cast<const AS_Bullet*>(self)->Passes(c.Object());
+        },
+        this);
+    detected = detected || ahead;
+    return;
+  }
   for (const RayCastHit& hit : Physics::RayCastAll(GetTransform().Position(),
                                                    GetTransform().Forward(), length, kRayLayers)) {
     Collider* collider = hit.collider.Get();

@@ -102,7 +102,7 @@ class AS_Bullet : public Component {
   Rigidbody* Body();                        // its own body, looked up once
   ComponentLookup<Rigidbody> body_;
   void LookAhead(float length);
-  void DrawTrace(Vec3 origin, Vec3 direction, float length);
+  void DrawTrace(Vec3 origin, Vec3 direction, float length);  // with a lineRenderer
 };
 
 }  // namespace ff

@@ -42,6 +42,11 @@ std::vector<RayCastHit> RayCastAll(Vec3 origin, Vec3 direction, float length = k
 // The nearest collider along the ray.
 std::optional<RayCastHit> RayCast(Vec3 origin, Vec3 direction, float length = kInfinity,
                                   LayerMask layerMask = Layers::kDefaultRayCastLayers);
+// Whether any collider along the ray is one `accept` takes (given the collider and `context`),
+// for callers that need no more: colliders are looked at in no particular order, and the search
+// ends at the first taken.
+bool RayHitsAny(Vec3 origin, Vec3 direction, float length, LayerMask layerMask,
+                bool (*accept)(const Collider&, const void* context), const void* context);
 // The first collider a sphere of radius meets when swept from origin along direction; distance is
 // how far the sphere's centre travelled. Colliders the sphere already overlaps at the start are
 // not reported.

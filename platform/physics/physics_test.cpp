@@ -321,8 +321,9 @@ TEST_F(RayCastTest, ShapesArePlacedExactlyAsGlmComposesTheirAncestors) {
   }
 }
 
-// A random scene of colliders on chains of transforms that move, scale, change their shape fields,
-// centres and trigger switches, with queries between steps: every bit the world keeps of each
+// A random scene of colliders on chains of transforms (one of twenty links) that move, scale,
+// change their shape fields, centres and trigger switches and are moved under other parents, with
+// queries between steps: every bit the world keeps of each
 // collider (its shape, pose stamp, broadphase box, Bullet pose) and every ray's hits, one entry
 // per query or step.
 std::vector<uint32_t> ColliderWorldTrace(bool plain) {
@@ -337,9 +338,18 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   std::vector<SceneObject*> links;
   std::vector<Collider*> colliders;
+  // Roots that links are moved under now and then (and only links: no loops).
+  std::vector<SceneObject*> holders;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& o = SceneObject::Create("Holder");
+    o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});
+    o.GetTransform().SetLocalRotation(
+        Quat(number(-1, 1), number(-1, 1), number(-1, 1), number(-1, 1)));
+    holders.push_back(&o);
+  }
   for (int chain = 0; chain < 24; ++chain) {
     SceneObject* parent = nullptr;
-    const int depth = 1 + chain % 4;
+    const int depth = chain == 5 ? 20 : 1 + chain % 4;
     for (int level = 0; level < depth; ++level) {
       SceneObject& o = SceneObject::Create("Link", parent);
       o.GetTransform().SetLocalPosition({number(-3, 3), number(-3, 3), number(-3, 3)});
@@ -430,6 +440,12 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
       Collider* c = colliders[pick(colliders.size())];
       c->isTrigger = !c->isTrigger;
     }
+    if (frame % 5 == 0) {
+      // Moved under a holder, or to the roots, keeping its world pose or its local one.
+      const size_t to = pick(holders.size() + 1);
+      links[pick(links.size())]->GetTransform().SetParent(
+          to < holders.size() ? &holders[to]->GetTransform() : nullptr, frame % 2 == 0);
+    }
     if (frame % 3 != 0) {
       const Vec3 origin{number(-6, 6), number(-6, 6), -8};
       for (const RayCastHit& h :
@@ -443,6 +459,62 @@ std::vector<uint32_t> ColliderWorldTrace(bool plain) {
     record();
   }
   return trace;
+}
+
+// RayHitsAny answers what RayCastAll's hits would (layers, triggers and a body's several colliders
+// included), and asks no further once a collider is taken.
+TEST(RayHitsAnyTest, AgreesWithEveryHitOfRayCastAll) {
+  EngineWith<PhysicsWorld> engine;
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  std::mt19937 random(41);
+  auto number = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at{number(-8, 8), number(-2, 2), number(-8, 8)};
+    SceneObject& o = i % 2 ? Ball("Ball", at, number(0.2f, 1), i % 7 == 0)
+                           : Box("Box", at, Vec3{number(0.2f, 2)}, i % 3, i % 11 == 0);
+    o.SetTag(i % 4 == 0 ? "Taken" : "Untagged");
+  }
+  SceneObject& crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+  crate.SetTag("Taken");
+  SceneObject& lid = Box("Lid", {0, 0.8f, 0}, {1, 0.2f, 1});
+  lid.GetTransform().SetParent(&crate.GetTransform());
+  crate.Add<Rigidbody>().useGravity = false;
+  engine.Frame(kStep);
+  struct Asked {  // counted through the const context the query hands back
+    mutable int calls = 0, afterTaken = 0;
+    mutable bool taken = false;
+  };
+  auto accept = [](const Collider& c, const void* context) {
+    const auto& asked = *static_cast<const Asked*>(context);
+    ++asked.calls;
+    if (asked.taken) ++asked.afterTaken;
+    asked.taken = asked.taken || c.Object().Tag() == "Taken";
+    return c.Object().Tag() == "Taken";
+  };
+  int yes = 0, no = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const Vec3 origin{number(-10, 10), number(-3, 3), number(-10, 10)};
+    const Vec3 direction{number(-1, 1), number(-0.3f, 0.3f), number(-1, 1)};
+    const float length = number(1, 25);
+    const LayerMask mask = trial % 3 ? Layers::kAll : Layers::Bit(0) | Layers::Bit(1);
+    const std::vector<RayCastHit> hits = world.RayCastAll(origin, direction, length, mask);
+    const bool expected = std::any_of(hits.begin(), hits.end(), [](const RayCastHit& h) {
+      return h.collider->Object().Tag() == "Taken";
+    });
+    Asked asked;
+    EXPECT_EQ(world.RayHitsAny(origin, direction, length, mask, accept, &asked), expected);
+    EXPECT_EQ(asked.afterTaken, 0);
+    EXPECT_LE(asked.calls, static_cast<int>(hits.size()));
+    if (!expected) {
+      EXPECT_EQ(asked.calls, static_cast<int>(hits.size()));
+    }
+    (expected ? yes : no) += 1;
+  }
+  EXPECT_GT(yes, 15);  // both answers were asked for many times
+  EXPECT_GT(no, 15);
 }
 
 // The ray and box walks meet the broadphase leaves Bullet's own rayTest and aabbTest meet, in

@@ -36,6 +36,10 @@ class PhysicsWorld : public EngineService {
 
   std::vector<RayCastHit> RayCastAll(Vec3 origin, Vec3 direction, float length, LayerMask mask);
   std::optional<RayCastHit> RayCast(Vec3 origin, Vec3 direction, float length, LayerMask mask);
+  // Whether any collider along the ray (as RayCastAll finds them) is one `accept` takes (given
+  // the collider and `context`): looked at in no particular order, stopping at the first taken.
+  bool RayHitsAny(Vec3 origin, Vec3 direction, float length, LayerMask mask,
+                  bool (*accept)(const Collider&, const void* context), const void* context);
   std::optional<RayCastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float length,
                                        LayerMask mask);
   // Sweeps a shape (at its pose) along direction; ignore and, with solidOnly, triggers are passed.

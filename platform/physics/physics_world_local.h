@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -177,7 +178,8 @@ struct RayWalk {
 
 // Each tree of the broadphase (moving, then fixed) walked as Bullet's own walks go: a node whose
 // box fails `meets` is passed over, an inner node's children pushed first and second and the last
-// pushed taken next, each leaf handed to `leaf` — without a virtual call per leaf.
+// pushed taken next, each leaf handed to `leaf` — without a virtual call per leaf. A `leaf` that
+// returns a bool ends the walk by returning true.
 template <class Meets, class Fn>
 void WalkTrees(const btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*>& stack,
                Meets&& meets, Fn&& leaf) {
@@ -192,6 +194,8 @@ void WalkTrees(const btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*
       if (node->isinternal()) {
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
+      } else if constexpr (std::is_same_v<decltype(leaf(node)), bool>) {
+        if (leaf(node)) return;
       } else {
         leaf(node);
       }
@@ -563,6 +567,10 @@ struct PhysicsWorld::Impl {
   // Queries (physics_world_queries.cpp).
   void CollectRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask,
                       std::vector<RayCastHit>& hits);
+  // The colliders along the ray (synced first), each with its hit, to `hit` until it returns true
+  // (then true).
+  template <class Fn>
+  bool WalkRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask, Fn&& hit);
 
   // Stepping (physics_world_step.cpp).
   void PushBodies(float dt, Vec3 gravity);

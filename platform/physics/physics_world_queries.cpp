@@ -30,24 +30,17 @@ bool Nearer(const RayCastHit& a, const RayCastHit& b) {
 
 }  // namespace
 
-// Every collider the ray meets, in the broadphase's order (direction of length 1, length in range).
-void PhysicsWorld::Impl::CollectRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask,
-                                        std::vector<RayCastHit>& hits) {
+template <class Fn>
+bool PhysicsWorld::Impl::WalkRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask,
+                                     Fn&& hit) {
   SyncForQuery();
+  bool ended = false;
   auto collider = [&](ColliderRec& r) {
-    if (!(Layers::Bit(r.c->Object().Layer()) & mask)) return;
+    if (ended || !(Layers::Bit(r.c->Object().Layer()) & mask)) return;
     float d;
     Vec3 n;
     if (!r.shape.RayCast(origin, direction, length, d, n)) return;
-    RayCastHit& h = hits.emplace_back();
-    h.point = origin + direction * d;
-    h.normal = n;
-    h.distance = d;
-    h.collider = r.c;
-    if (r.body >= 0)
-      h.rigidbody = bodies[static_cast<size_t>(r.body)]->b;
-    else
-      h.rigidbody = r.c->AttachedRigidbody();
+    ended = hit(r, d, n);
   };
   RayWalk ray;
   ray.from = ToBt(origin);
@@ -60,6 +53,25 @@ void PhysicsWorld::Impl::CollectRayHits(Vec3 origin, Vec3 direction, float lengt
   WalkRay(broadphase, ray, rayStack, [&](const btDbvtNode* leaf) {
     const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
     ForProxy(static_cast<const btCollisionObject*>(proxy->m_clientObject), collider);
+    return ended;
+  });
+  return ended;
+}
+
+// Every collider the ray meets, in the broadphase's order (direction of length 1, length in range).
+void PhysicsWorld::Impl::CollectRayHits(Vec3 origin, Vec3 direction, float length, LayerMask mask,
+                                        std::vector<RayCastHit>& hits) {
+  WalkRayHits(origin, direction, length, mask, [&](ColliderRec& r, float d, Vec3 n) {
+    RayCastHit& h = hits.emplace_back();
+    h.point = origin + direction * d;
+    h.normal = n;
+    h.distance = d;
+    h.collider = r.c;
+    if (r.body >= 0)
+      h.rigidbody = bodies[static_cast<size_t>(r.body)]->b;
+    else
+      h.rigidbody = r.c->AttachedRigidbody();
+    return false;
   });
 }
 
@@ -70,6 +82,14 @@ std::vector<RayCastHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 direction, fl
   impl_->CollectRayHits(origin, direction, length, mask, hits);
   std::sort(hits.begin(), hits.end(), Nearer);
   return hits;
+}
+
+bool PhysicsWorld::RayHitsAny(Vec3 origin, Vec3 direction, float length, LayerMask mask,
+                              bool (*accept)(const Collider&, const void* context),
+                              const void* context) {
+  if (!RayArguments(direction, length)) return false;
+  return impl_->WalkRayHits(origin, direction, length, mask,
+                            [&](Impl::ColliderRec& r, float, Vec3) { return accept(*r.c, context); });
 }
 
 std::optional<RayCastHit> PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float length,
@@ -183,6 +203,10 @@ std::vector<RayCastHit> RayCastAll(Vec3 origin, Vec3 direction, float length, La
 }
 std::optional<RayCastHit> RayCast(Vec3 origin, Vec3 direction, float length, LayerMask layerMask) {
   return World().RayCast(origin, direction, length, layerMask);
+}
+bool RayHitsAny(Vec3 origin, Vec3 direction, float length, LayerMask layerMask,
+                bool (*accept)(const Collider&, const void* context), const void* context) {
+  return World().RayHitsAny(origin, direction, length, layerMask, accept, context);
 }
 std::optional<RayCastHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float length,
                                      LayerMask layerMask) {
