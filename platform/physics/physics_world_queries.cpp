@@ -88,8 +88,9 @@ bool PhysicsWorld::RayHitsAny(Vec3 origin, Vec3 direction, float length, LayerMa
                               bool (*accept)(const Collider&, const void* context),
                               const void* context) {
   if (!RayArguments(direction, length)) return false;
-  return impl_->WalkRayHits(origin, direction, length, mask,
-                            [&](Impl::ColliderRec& r, float, Vec3) { return accept(*r.c, context); });
+  return impl_->WalkRayHits(
+      origin, direction, length, mask,
+      [&](Impl::ColliderRec& r, float, Vec3) { return accept(*r.c, context); });
 }
 
 std::optional<RayCastHit> PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float length,

@@ -200,10 +200,11 @@ class SqlitePrefs : public PrefsStore {
 
   bool InWal() {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode;", -1, &st, nullptr) != SQLITE_OK) return false;
-    const bool wal = sqlite3_step(st) == SQLITE_ROW &&
-                     sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                     "wal") == 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode;", -1, &st, nullptr) != SQLITE_OK)
+      return false;
+    const bool wal =
+        sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
     sqlite3_finalize(st);
     return wal;
   }
