@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -322,9 +323,8 @@ TEST(HostileClients, AThousandSlowConnectionsDelayNobody) {
   EXPECT_EQ(open, 1000);
 }
 
-TEST(HostileClients, SlowHeadersAndBodiesAreCutOffAndOneAddressIsLimited) {
-  ServerProcess server(nlohmann::json{
-      {"headerTimeoutSeconds", 1}, {"bodyTimeoutSeconds", 1}, {"connectionsPerAddress", 4}});
+TEST(HostileClients, SlowHeadersAndBodiesAreCutOff) {
+  ServerProcess server(nlohmann::json{{"headerTimeoutSeconds", 1}, {"bodyTimeoutSeconds", 1}});
   ASSERT_GT(server.Port(), 0);
   // A client trickling its headers a byte every 200 ms is closed after the header time-out,
   // though it is never idle for long; so is one trickling its body.
@@ -345,16 +345,32 @@ TEST(HostileClients, SlowHeadersAndBodiesAreCutOffAndOneAddressIsLimited) {
   EXPECT_GT(headers, std::chrono::milliseconds(800));
   EXPECT_LT(headers, std::chrono::milliseconds(2500));
   EXPECT_LT(body, std::chrono::milliseconds(2500));
+}
 
-  // Four connections from one address; the fifth is closed unanswered, others still served.
-  std::vector<int> held;
-  for (int i = 0; i < 4; ++i) held.push_back(Connect(server.Port(), "127.0.0.9"));
-  int fifth = Connect(server.Port(), "127.0.0.9");
-  SendAll(fifth, Post("entry.1=x"));
-  EXPECT_EQ(Status(ReadAnswer(fifth)), -1);
-  close(fifth);
+TEST(HostileClients, OneAddressGetsNoMoreThanItsLimitOfConnections) {
+  // Long time-outs, so that no held connection is cut off while the test runs.
+  ServerProcess server(nlohmann::json{
+      {"headerTimeoutSeconds", 60}, {"bodyTimeoutSeconds", 60}, {"connectionsPerAddress", 4}});
+  ASSERT_GT(server.Port(), 0);
+  // Five connections from one address, each posting. The server's threads accept them in no
+  // fixed order, so which one is refused is open; that exactly one is closed unanswered is not.
+  // Answered ones stay open (keep-alive), so the count stays at four throughout.
+  std::vector<int> five;
+  for (int i = 0; i < 5; ++i) {
+    five.push_back(Connect(server.Port(), "127.0.0.9"));
+    ASSERT_GE(five.back(), 0) << i;
+  }
+  for (int fd : five) SendAll(fd, Post("entry.1=x"));
+  std::vector<int> statuses;
+  for (int fd : five) statuses.push_back(Status(ReadAnswer(fd)));
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 4)
+      << testing::PrintToString(statuses);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), -1), 1)
+      << testing::PrintToString(statuses);
+  // Other addresses are still served beside them.
   EXPECT_EQ(Request(server.Port(), Post("entry.1=y")), 200);
-  for (int fd : held) close(fd);
+  for (int fd : five) close(fd);
+  EXPECT_EQ(Responses(server.Port()).size(), 5u);
 }
 
 TEST(HostileClients, ASecondServerOnAPortInUseExitsWithAnError) {
