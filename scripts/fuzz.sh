@@ -2,22 +2,14 @@
 # Builds the libFuzzer targets in fuzz/ with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each for a fixed time from its seed corpus.
 #   scripts/fuzz.sh [seconds per target, default 20] [target...]
-# Findings (crash-*, leak-*, timeout-* files) are left in build-fuzz/findings/<target>.
+# Findings (crash-*, leak-*, timeout-* files) are left in build-sanitize/findings/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(driver_line_fuzz settings_file_fuzz form_body_fuzz request_fuzz)
-dir=build-fuzz
-# -fno-sanitize=function: with coverage hooks clang 14 cannot assemble its checks on some inline
-# functions ("Cannot represent a difference across sections").
-flags="-O1 -g1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined"
-flags+=" -fno-omit-frame-pointer"
-# FF_WERROR=OFF: warnings are the normal builds' business, and clang warns where gcc does not.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DFF_FUZZ=ON -DFF_TESTS=OFF -DFF_BENCH=OFF -DFF_WERROR=OFF > "$dir.cmake.log" 2>&1 || { cat "$dir.cmake.log"; exit 1; }
+dir=$(scripts/configure-sanitized.sh)
 cmake --build "$dir" -j"${FF_JOBS:-$(nproc)}" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0

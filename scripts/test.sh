@@ -2,14 +2,14 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh              the normal build
 #   scripts/test.sh --sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#                                (clang, in build-sanitize, which scripts/fuzz.sh shares)
 # With CI set, the normal build is optimised as a packager's (-O3) and leaves out debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
-  dir=build-asan
-  # -O1 is the usual level for the sanitizers; line tables keep their reports readable.
-  scripts/build.sh "$dir" -DFF_SANITIZE=ON -DFF_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  dir=$(scripts/configure-sanitized.sh)
+  cmake --build "$dir" -j"$(nproc)"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   dir=build
