@@ -258,6 +258,7 @@ struct GlRenderer::Impl {
 
   struct Draw {
     const MeshRenderer* renderer;
+    const Mesh* mesh;  // the renderer's mesh at the level of detail its size on screen needs
     Mat4 model;
     float distance;
     bool mirrored;  // a mirrored transform turns the winding round
@@ -385,7 +386,9 @@ struct GlRenderer::Impl {
     }
   }
 
-  void Collect(const RenderWorld& world, const Camera& cam, const Frustum& frustum, Vec3 eye) {
+  // focalPixels: how many pixels a unit spans one unit in front of the camera.
+  void Collect(const RenderWorld& world, const Camera& cam, const Frustum& frustum, Vec3 eye,
+               float focalPixels) {
     opaque.clear();
     transparent.clear();
     for (const MeshRenderer* r : world.Renderers()) {
@@ -402,15 +405,19 @@ struct GlRenderer::Impl {
         ++stats.culled;
         continue;
       }
-      Draw d{r, model, glm::length(centre - eye), glm::determinant(glm::mat3(model)) < 0};
+      const float distance = glm::length(centre - eye);
+      // Sized by the nearest point of its bounds, so no part of it is drawn coarser than it shows.
+      const float pixelsPerUnit =
+          scale * focalPixels / std::max(distance - radius, std::max(cam.nearClip, 1e-3f));
+      Draw d{r, &r->mesh.ForPixelsPerUnit(pixelsPerUnit), model, distance,
+             glm::determinant(glm::mat3(model)) < 0};
       (r->color.a < 0.999f ? transparent : opaque).push_back(d);
     }
     // Opaque ones grouped by texture and mesh to save state changes; see-through ones far to near.
     std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
       if (a.renderer->texture != b.renderer->texture)
         return a.renderer->texture < b.renderer->texture;
-      if (a.renderer->mesh.Id() != b.renderer->mesh.Id())
-        return a.renderer->mesh.Id() < b.renderer->mesh.Id();
+      if (a.mesh->Id() != b.mesh->Id()) return a.mesh->Id() < b.mesh->Id();
       return a.mirrored < b.mirrored;
     });
     std::sort(transparent.begin(), transparent.end(),
@@ -454,10 +461,11 @@ struct GlRenderer::Impl {
     for (size_t i = 0; i < draws.size();) {
       const MeshRenderer& r = *draws[i].renderer;
       size_t j = i + 1;
-      while (j < draws.size() && draws[j].renderer->mesh.Id() == r.mesh.Id() &&
+      const Mesh& mesh = *draws[i].mesh;
+      while (j < draws.size() && draws[j].mesh->Id() == mesh.Id() &&
              draws[j].renderer->texture == r.texture && draws[j].mirrored == draws[i].mirrored)
         ++j;
-      GpuMesh* g = Upload(r.mesh);
+      GpuMesh* g = Upload(mesh);
       glBindVertexArray(g->vao);
       BindInstances(i);
       int tex = static_cast<int>(r.texture);
@@ -560,7 +568,9 @@ struct GlRenderer::Impl {
     Vec3 lightColor = light ? Rgb(light->color) * light->intensity : Vec3{0.9f};
     Vec3 ambient = light ? Rgb(light->ambient) : Vec3{0.35f, 0.38f, 0.45f};
     Frustum frustum(viewProj);
-    Collect(world, cam, frustum, eye);
+    const float focalPixels = 0.5f * static_cast<float>(std::max(height, 1)) /
+                              std::tan(glm::radians(math::Clamp(cam.fieldOfView, 1, 179)) * 0.5f);
+    Collect(world, cam, frustum, eye, focalPixels);
 
     for (const MeshProgram* m : {&plainMesh, &texturedMesh}) {
       const MeshUniforms& mu = m->u;

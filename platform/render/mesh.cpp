@@ -111,11 +111,40 @@ Mesh Mesh::Shared(std::array<float, 6> key, std::function<void(MeshData&)> make)
   if (it != cache.end()) return it->second;
   auto source = std::make_shared<Source>();
   source->make = std::move(make);
+  source->key = key;
   source->data.id = gNextMeshId++;
   Mesh m;
   m.data_ = std::move(source);
   if (cache.size() < kMaxShared) cache.emplace(key, m);
   return m;
+}
+
+// A sphere drawn small needs fewer facets: each level halves the segments and rings (down to
+// six and three). A level of s segments and r rings lies within radius * ((1 - cos(pi / s)) +
+// (1 - cos(pi / 2r))) of the true surface, so it is drawn once that is under half a pixel.
+void Mesh::Source::MakeCoarser() const {
+  if (key[0] != 1) return;
+  const float radius = key[1];
+  const int segments = std::max(3, static_cast<int>(key[2]));
+  const int rings = std::max(2, static_cast<int>(key[3]));
+  const int coarseSegments = std::max(6, segments / 2), coarseRings = std::max(3, rings / 2);
+  if ((coarseSegments >= segments && coarseRings >= rings) || radius <= 0) return;
+  const float error = (1 - std::cos(kPi / static_cast<float>(coarseSegments))) +
+                      (1 - std::cos(kPi / (2.0f * static_cast<float>(coarseRings))));
+  coarser = std::make_unique<Mesh>(
+      Sphere(radius, std::min(segments, coarseSegments), std::min(rings, coarseRings)));
+  coarserBelow = 0.5f / (radius * error);
+}
+
+const Mesh& Mesh::ForPixelsPerUnit(float pixelsPerUnit) const {
+  const Mesh* m = this;
+  while (m->data_) {
+    const Source& s = *m->data_;
+    std::call_once(s.coarserOnce, [&s] { s.MakeCoarser(); });
+    if (!s.coarser || !(pixelsPerUnit < s.coarserBelow)) break;
+    m = s.coarser.get();
+  }
+  return *m;
 }
 
 Mesh Mesh::Box(Vec3 size) {

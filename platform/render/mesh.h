@@ -66,6 +66,12 @@ class Mesh {
   Vec3 BoundsMin() const { return data_ ? Data()->boundsMin : Vec3{0}; }
   Vec3 BoundsMax() const { return data_ ? Data()->boundsMax : Vec3{0}; }
 
+  // The mesh to draw for this shape when one unit of its own length spans pixelsPerUnit pixels
+  // on screen: the coarsest level of detail whose surface stays within half a pixel of this
+  // one's (this mesh itself when drawn large, or when it has no coarser level). Spheres have
+  // coarser levels down to six segments; other meshes have none.
+  const Mesh& ForPixelsPerUnit(float pixelsPerUnit) const;
+
  private:
   // The data, or until it is first needed, what makes it (then it is left as it is).
   struct Source {
@@ -74,6 +80,11 @@ class Mesh {
     mutable std::once_flag once;
     std::function<void(MeshData&)> make;
     const MeshData* Make() const;
+    std::array<float, 6> key{};  // the primitive's shape, which its coarser level is made from
+    mutable std::once_flag coarserOnce;
+    mutable std::unique_ptr<Mesh> coarser;  // none: this is the coarsest
+    mutable float coarserBelow = 0;         // pixels per unit under which coarser is drawn
+    void MakeCoarser() const;
   };
   // The one mesh of this shape (key), made by make when first needed.
   static Mesh Shared(std::array<float, 6> key, std::function<void(MeshData&)> make);

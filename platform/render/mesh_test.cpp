@@ -153,5 +153,37 @@ TEST(Mesh, APrimitiveIsMadeOnceWhenFirstReadAndKeepsTheIdOfItsRequest) {
   EXPECT_NEAR(sphere.BoundsMax().y, 0.3141f, 1e-6f);
 }
 
+TEST(Mesh, ASphereDrawnSmallTakesACoarserLevelThatStaysWithinHalfAPixel) {
+  const float radius = 0.2718f;  // a size no other test asks for
+  const Mesh sphere = Mesh::Sphere(radius, 16, 10);
+  EXPECT_EQ(&sphere.ForPixelsPerUnit(1e6f), &sphere) << "drawn large it is itself";
+  // From large to tiny the level only gets coarser, never below six segments and three rings.
+  size_t last = sphere.TriangleCount();
+  for (float pixelsPerUnit : {400.0f, 100.0f, 50.0f, 20.0f, 10.0f, 5.0f, 1.0f, 0.01f}) {
+    const Mesh& level = sphere.ForPixelsPerUnit(pixelsPerUnit);
+    ASSERT_FALSE(level.Empty()) << pixelsPerUnit;
+    EXPECT_LE(level.TriangleCount(), last) << pixelsPerUnit;
+    last = level.TriangleCount();
+    // A coarser level is taken only where none of its facets lies more than half a pixel inside
+    // the true sphere (each facet's plane is at least radius - half a pixel from the centre;
+    // facets squeezed to a point at the poles aside).
+    if (&level == &sphere) continue;
+    const MeshData& d = *level.Data();
+    for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+      const Vec3 a = d.vertices[d.indices[i]].position, b = d.vertices[d.indices[i + 1]].position,
+                 c = d.vertices[d.indices[i + 2]].position;
+      const Vec3 n = glm::cross(b - a, c - a);
+      if (glm::length(n) < 1e-9f) continue;
+      EXPECT_GE(std::abs(glm::dot(glm::normalize(n), a)), radius - 0.5f / pixelsPerUnit)
+          << pixelsPerUnit << " facet " << i / 3;
+    }
+  }
+  EXPECT_LT(last, sphere.TriangleCount()) << "drawn tiny it is coarser";
+  EXPECT_EQ(last, 6u * 3u * 2u) << "the coarsest level has six segments and three rings";
+  // Shapes without levels are themselves at every size.
+  const Mesh box = Mesh::Box(Vec3{0.2718f});
+  EXPECT_EQ(&box.ForPixelsPerUnit(0.01f), &box);
+}
+
 }  // namespace
 }  // namespace ff
