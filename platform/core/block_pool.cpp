@@ -1,5 +1,6 @@
 #include "platform/core/block_pool.h"
 
+#include <cstdint>
 #include <new>
 
 namespace ff {
@@ -22,6 +23,31 @@ constexpr std::size_t kClasses = BlockPool::kLargest / BlockPool::kGrain;
 struct FreeBlock {
   FreeBlock* next;
 };
+// New blocks are cut one after another from slabs (never returned, as blocks never are). A block
+// of a cache line or more starts on a line and takes whole lines: an object or component ending
+// after a while is read from memory gone cold, line by line, and one that straddles a line more
+// than it needs costs a miss more.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+struct Slab {
+  char* next = nullptr;
+  char* end = nullptr;
+};
+thread_local Slab gSlab;
+
+void* Cut(std::size_t classBytes) {
+  const std::size_t align = classBytes >= kLine ? kLine : BlockPool::kGrain;
+  const std::size_t bytes = (classBytes + align - 1) / align * align;
+  auto at = reinterpret_cast<std::uintptr_t>(gSlab.next);
+  at = (at + align - 1) / align * align;
+  if (!gSlab.next || at + bytes > reinterpret_cast<std::uintptr_t>(gSlab.end)) {
+    gSlab.next = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t{kLine}));
+    gSlab.end = gSlab.next + kSlabBytes;
+    at = reinterpret_cast<std::uintptr_t>(gSlab.next);
+  }
+  gSlab.next = reinterpret_cast<char*>(at + bytes);
+  return reinterpret_cast<void*>(at);
+}
 struct FreeLists {
   FreeBlock* head[kClasses] = {};
   std::size_t count[kClasses] = {};
@@ -45,7 +71,7 @@ void* BlockPool::Allocate(std::size_t size) {
     --gLists.count[c];
     return b;
   }
-  return ::operator new((c + 1) * kGrain);
+  return Cut((c + 1) * kGrain);
 }
 
 void BlockPool::Free(void* block, std::size_t size) noexcept {

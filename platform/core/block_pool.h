@@ -2,8 +2,9 @@
 // Memory for scene objects and components, reused block by block: the game makes and ends them by
 // the thousand (every kill builds two bodies of some thirty objects each), and a list of freed
 // blocks per size hands one back for a few instructions where the general heap takes a hundred or
-// more. Blocks go back to the list, never to the heap; the lists are per thread. Sizes above
-// kLargest, and every block in sanitizer builds (so freed memory stays poisoned), use the heap.
+// more. Blocks go back to the list, never to the heap; the lists are per thread. New blocks are cut
+// from larger slabs, those of a cache line or more on line boundaries. Sizes above kLargest, and
+// every block in sanitizer builds (so freed memory stays poisoned), use the heap.
 #include <cstddef>
 
 namespace ff {

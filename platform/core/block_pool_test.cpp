@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -37,6 +39,33 @@ TEST(BlockPool, FreedBlocksComeBackForTheirSizeClassOnly) {
   std::size_t otherSpare = 1;
   std::thread([&] { otherSpare = BlockPool::Spare(40); }).join();
   EXPECT_EQ(otherSpare, 0u);
+}
+
+TEST(BlockPool, NewBlocksAreLineAlignedFromALineUpAndNeverOverlap) {
+  if (!BlockPool::Enabled()) GTEST_SKIP() << "the heap serves every block in sanitizer builds";
+  // Sizes just under, at and over line multiples, and small ones between them; enough blocks
+  // that new slabs are cut too.
+  const std::size_t sizes[] = {16, 40, 64, 72, 128, 130, 296, 1000, 1024, 8};
+  struct Made {
+    char* at;
+    std::size_t size;
+  };
+  std::vector<Made> made;
+  for (int round = 0; round < 100; ++round)
+    for (std::size_t size : sizes) {
+      auto* p = static_cast<char*>(BlockPool::Allocate(size));
+      std::memset(p, 0x5a, size);
+      made.push_back({p, size});
+      if (size >= 64) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << size;
+      } else {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << size;
+      }
+    }
+  std::sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.at < b.at; });
+  for (size_t i = 1; i < made.size(); ++i)
+    ASSERT_LE(made[i - 1].at + made[i - 1].size, made[i].at) << i;
+  for (const Made& m : made) BlockPool::Free(m.at, m.size);
 }
 
 class Payload : public Component {

@@ -147,6 +147,9 @@ struct ComponentHooks {
   bool frame = false;
   bool step = false;
   bool gui = false;
+  // Never set: four bytes go to a call as one word, where three are stored byte by byte and read
+  // back as one (a stalled load on every Add).
+  bool unused = false;
 };
 template <class T>
 constexpr ComponentHooks OverriddenHooks() {

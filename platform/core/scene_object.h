@@ -192,10 +192,11 @@ class SceneObject : public Entity {
   // when it ends or is switched off (most objects never own one, and each ask is a hash look-up).
   bool scheduled_ = false;
   bool owesFrames_ = false;  // a component of it has slept owing frames (see MarkRemoved)
-  uint64_t serial_ = 0;      // creation order, for scene order of roots
-  size_t ownedIndex_ = 0;    // its entry in the engine's list of live objects
-  Transform transform_{*this};
+  // Next to the switches: ending an object reads both, mostly from memory gone cold.
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t serial_ = 0;    // creation order, for scene order of roots
+  size_t ownedIndex_ = 0;  // its entry in the engine's list of live objects
+  Transform transform_{*this};
 };
 
 // Inline: walked once per collider and ancestor whenever physics places its shapes.

@@ -13,6 +13,11 @@ enum class TextureKind { None, Checker, Brick, Grass, Asphalt, Noise, Wood, Meta
 const char* TextureKindName(TextureKind kind);
 
 class MeshRenderer : public Component {
+  friend class RenderWorld;
+  // Its place in the render world's list. First, beside the mesh: a renderer that ends is read
+  // there from memory gone cold, and the fewer lines the better.
+  size_t renderSlot_ = static_cast<size_t>(-1);
+
  public:
   MeshRenderer() = default;
   explicit MeshRenderer(Mesh m, Color c = {}, TextureKind t = TextureKind::None)
@@ -28,10 +33,6 @@ class MeshRenderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Describe(Inspector& out) const override;
-
- private:
-  friend class RenderWorld;
-  size_t renderSlot_ = static_cast<size_t>(-1);  // its place in the render world's list
 };
 
 }  // namespace ff
