@@ -318,13 +318,20 @@ TEST_F(ClipPlayerTest, BonesFoundOnceFollowRemovalsReparentingAndRemadeObjects) 
   EXPECT_EQ(x(another), 0.0f);
 }
 
-// Disables another player from a sampled value, as a panel's fade may end a screen.
+// Disables another player (or switches its object off) from a sampled value, as a panel's fade
+// may end a screen.
 class PlayerSwitch : public Component, public Animatable {
  public:
   void SetAnimatedValue(std::string_view, float) override {
-    if (ClipPlayer* p = other.Get()) p->SetEnabled(false);
+    ClipPlayer* p = other.Get();
+    if (!p) return;
+    if (deactivate)
+      p->Object().SetActive(false);
+    else
+      p->SetEnabled(false);
   }
   Ref<ClipPlayer> other;
+  bool deactivate = false;
 };
 
 TEST_F(ClipPlayerTest, PlayersLeaveTheServiceWhenDisabledDeactivatedOrEnded) {
@@ -360,8 +367,18 @@ TEST_F(ClipPlayerTest, PlayersLeaveTheServiceWhenDisabledDeactivatedOrEnded) {
   engine.Frames(2, kDt);
   EXPECT_EQ(service.PlayerCount(), 1u);
   EXPECT_EQ(walkerX(), before);
-
+  // Its object switched off in the same way: not moved either.
   other.SetEnabled(true);
+  sw.deactivate = true;
+  engine.Frames(2, kDt);
+  EXPECT_EQ(service.PlayerCount(), 1u);
+  EXPECT_EQ(walkerX(), before);
+  walker.SetActive(true);
+
+  sw.other = nullptr;
+  engine.Frames(1, kDt);
+  EXPECT_EQ(service.PlayerCount(), 2u);
+  EXPECT_GT(walkerX(), before);
   Remove(walker);
   engine.Frames(2, kDt);  // ended with its object: gone from the service, nothing touches it
   EXPECT_EQ(service.PlayerCount(), 1u);
