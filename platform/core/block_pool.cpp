@@ -41,7 +41,7 @@ void* Cut(std::size_t classBytes) {
   auto at = reinterpret_cast<std::uintptr_t>(gSlab.next);
   at = (at + align - 1) / align * align;
   if (!gSlab.next || at + bytes > reinterpret_cast<std::uintptr_t>(gSlab.end)) {
-    gSlab.next = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t{kLine}));
+    gSlab.next = static_cast<char*>(::operator new (kSlabBytes, std::align_val_t{kLine}));
     gSlab.end = gSlab.next + kSlabBytes;
     at = reinterpret_cast<std::uintptr_t>(gSlab.next);
   }
