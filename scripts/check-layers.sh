@@ -47,13 +47,20 @@ test_libs='gtest json'
 not_sources='cmake docs scripts'
 
 folders=$(printf '%s\n' "$table" | awk -F'|' 'NF > 1 { gsub(/ /, "", $1); split($1, p, "/"); print p[1] }' | sort -u)
+# Whether word $1 is one of the words of $2. No pipe: under pipefail, `printf | grep -q` fails
+# whenever grep finds its line and leaves before printf is done writing (SIGPIPE).
+in_list() {
+  local w
+  for w in $2; do [ "$w" = "$1" ] && return 0; done
+  return 1
+}
 status=0
 scan=()
 for dir in "$root"/*/; do
   name=$(basename "$dir")
-  if printf '%s\n' $folders | grep -qx "$name"; then
+  if in_list "$name" "$folders"; then
     scan+=("$dir")
-  elif printf '%s\n' $not_sources | grep -qx "$name" || [ -f "$dir/CMakeCache.txt" ]; then
+  elif in_list "$name" "$not_sources" || [ -f "$dir/CMakeCache.txt" ]; then
     continue  # no sources, or a build folder
   elif [ -n "$(find "$dir" \( -name '*.cpp' -o -name '*.h' \) -print -quit)" ]; then
     echo "$name/: a source folder the layers do not know; add it to README.md (Layers), scripts/check-layers.sh and CMakeLists.txt"
