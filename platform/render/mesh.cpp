@@ -127,12 +127,13 @@ void Mesh::Source::MakeCoarser() const {
   const float radius = key[1];
   const int segments = std::max(3, static_cast<int>(key[2]));
   const int rings = std::max(2, static_cast<int>(key[3]));
-  const int coarseSegments = std::max(6, segments / 2), coarseRings = std::max(3, rings / 2);
-  if ((coarseSegments >= segments && coarseRings >= rings) || radius <= 0) return;
+  // Never finer than this level in either direction (a sphere of four segments keeps four).
+  const int coarseSegments = std::min(segments, std::max(6, segments / 2));
+  const int coarseRings = std::min(rings, std::max(3, rings / 2));
+  if ((coarseSegments == segments && coarseRings == rings) || radius <= 0) return;
   const float error = (1 - std::cos(kPi / static_cast<float>(coarseSegments))) +
                       (1 - std::cos(kPi / (2.0f * static_cast<float>(coarseRings))));
-  coarser = std::make_unique<Mesh>(
-      Sphere(radius, std::min(segments, coarseSegments), std::min(rings, coarseRings)));
+  coarser = std::make_unique<Mesh>(Sphere(radius, coarseSegments, coarseRings));
   coarserBelow = 0.5f / (radius * error);
 }
 

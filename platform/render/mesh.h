@@ -67,9 +67,9 @@ class Mesh {
   Vec3 BoundsMax() const { return data_ ? Data()->boundsMax : Vec3{0}; }
 
   // The mesh to draw for this shape when one unit of its own length spans pixelsPerUnit pixels
-  // on screen: the coarsest level of detail whose surface stays within half a pixel of this
-  // one's (this mesh itself when drawn large, or when it has no coarser level). Spheres have
-  // coarser levels down to six segments; other meshes have none.
+  // on screen: the coarsest level of detail whose facets stay within half a pixel of the true
+  // shape (this mesh itself when drawn large, or when it has no coarser level). Spheres have
+  // coarser levels down to six segments and three rings; other meshes have none.
   const Mesh& ForPixelsPerUnit(float pixelsPerUnit) const;
 
  private:

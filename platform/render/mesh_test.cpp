@@ -4,7 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +182,15 @@ TEST(Mesh, ASphereDrawnSmallTakesACoarserLevelThatStaysWithinHalfAPixel) {
   }
   EXPECT_LT(last, sphere.TriangleCount()) << "drawn tiny it is coarser";
   EXPECT_EQ(last, 6u * 3u * 2u) << "the coarsest level has six segments and three rings";
+  // A sphere already coarse in one direction keeps that; only the other is halved (10, 5, then 3
+  // rings), and each level is taken by the facets it really has.
+  const Mesh thin = Mesh::Sphere(0.2718f, 4, 10);
+  const Mesh& thinLevel = thin.ForPixelsPerUnit(0.01f);
+  EXPECT_EQ(thinLevel.TriangleCount(), 4u * 3u * 2u);
+  const float fourSegmentError = (1 - std::cos(std::numbers::pi_v<float> / 4)) +
+                                 (1 - std::cos(std::numbers::pi_v<float> / 10));
+  const float justAbove = 0.5f / (0.2718f * fourSegmentError) * 1.01f;
+  EXPECT_EQ(&thin.ForPixelsPerUnit(justAbove), &thin) << "four segments err more than six";
   // Shapes without levels are themselves at every size.
   const Mesh box = Mesh::Box(Vec3{0.2718f});
   EXPECT_EQ(&box.ForPixelsPerUnit(0.01f), &box);
